@@ -1,0 +1,35 @@
+#pragma once
+// Extended80: the 80-bit double-extended binary format. Every intermediate
+// value of the engine is one; every operation rounds to a 64-bit significand,
+// to nearest with ties to even. Overflow, invalid operations and division by
+// zero throw; underflow is quiet (subnormal or zero).
+//
+// The algorithms use only this interface, so the backend below can be swapped
+// without touching them.
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <string>
+
+#include "Failures.h"
+
+#if defined(LADDER_SOFT_EXTENDED)
+#error "the portable Extended80 backend is not part of this build"
+#else
+#include "Extended80Native.h"
+#endif
+
+namespace ladder {
+
+// v rounded toward zero to a whole number (2.9 -> 2, -2.9 -> -2).
+inline Extended80 TruncateToWhole(Extended80 v) { return v.TruncatedToWhole(); }
+
+// v rounded to nearest, ties to even, as a 32-bit integer; outside the 32-bit
+// range this is an invalid operation.
+std::int32_t RoundToInt32(Extended80 v);
+
+// Decimal rendering for diagnostics and tests ("%.*Lg"-like, locale free).
+std::string ToDecimalString(Extended80 v, int significantDigits);
+
+}  // namespace ladder

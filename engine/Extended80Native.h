@@ -1,0 +1,103 @@
+#pragma once
+// Native backend: the x87 `long double` of x86 processors.
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+
+#include "Failures.h"
+
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
+              "the native Extended80 backend needs the x87 80-bit long double");
+
+namespace ladder {
+
+class Extended80 {
+public:
+    constexpr Extended80() = default;
+
+    static Extended80 FromInt(std::int64_t n) { return Extended80(static_cast<long double>(n)); }
+
+    // Fields of the format: sign, 15-bit biased exponent, 64-bit significand
+    // with its explicit integer bit.
+    static Extended80 FromParts(bool negative, std::uint16_t biasedExponent, std::uint64_t significand) {
+        std::uint16_t top = static_cast<std::uint16_t>((biasedExponent & 0x7FFF) | (negative ? 0x8000 : 0));
+        long double v = 0;
+        std::memcpy(&v, &significand, 8);
+        std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &top, 2);
+        return Extended80(v);
+    }
+    bool Negative() const { return Top() & 0x8000; }
+    std::uint16_t BiasedExponent() const { return Top() & 0x7FFF; }
+    std::uint64_t Significand() const {
+        std::uint64_t s;
+        std::memcpy(&s, &value_, 8);
+        return s;
+    }
+
+    // The ten bytes as they lie in memory, little-endian.
+    std::array<std::uint8_t, 10> Bytes() const {
+        std::array<std::uint8_t, 10> b{};
+        std::memcpy(b.data(), &value_, 10);
+        return b;
+    }
+
+    bool IsZero() const { return value_ == 0; }
+    bool IsFinite() const { return std::isfinite(value_); }
+    bool IsSubnormal() const { return std::fpclassify(value_) == FP_SUBNORMAL; }
+
+    friend Extended80 operator+(Extended80 a, Extended80 b) { return Checked(a.value_ + b.value_); }
+    friend Extended80 operator-(Extended80 a, Extended80 b) { return Checked(a.value_ - b.value_); }
+    friend Extended80 operator*(Extended80 a, Extended80 b) { return Checked(a.value_ * b.value_); }
+    friend Extended80 operator/(Extended80 a, Extended80 b) {
+        if (b.value_ == 0) [[unlikely]] {
+            if (a.value_ == 0 || std::isnan(a.value_)) ThrowFloatInvalidOperation();
+            ThrowFloatDivisionByZero();
+        }
+        return Checked(a.value_ / b.value_);
+    }
+    Extended80 operator-() const { return Extended80(-value_); }
+
+    friend bool operator==(Extended80 a, Extended80 b) { return a.value_ == b.value_; }
+    friend std::partial_ordering operator<=>(Extended80 a, Extended80 b) { return a.value_ <=> b.value_; }
+
+    // Whole-number roundings; both exact, neither depends on the rounding mode.
+    Extended80 RoundedToWhole() const { return Extended80(roundevenl(value_)); }
+    Extended80 TruncatedToWhole() const { return Extended80(truncl(value_)); }
+
+    // A whole value in the 64-bit range, as an integer (caller checks both).
+    std::int64_t WholeToInt64() const { return static_cast<std::int64_t>(value_); }
+
+    // this x 2^n, one rounding (only when the result is subnormal).
+    Extended80 ScaledByPowerOfTwo(int n) const { return Checked(ldexpl(value_, n)); }
+
+    // 2^w for |w| <= 1/2, to the accuracy of the format.
+    static Extended80 PowerOfTwo(Extended80 w) { return Extended80(exp2l(w.value_)); }
+
+    // For diagnostics only: nothing in the engine's results goes through it.
+    long double ToLongDouble() const { return value_; }
+
+private:
+    explicit Extended80(long double v) : value_(v) {}
+
+    std::uint16_t Top() const {
+        std::uint16_t t;
+        std::memcpy(&t, reinterpret_cast<const unsigned char*>(&value_) + 8, 2);
+        return t;
+    }
+
+    // The explicit checks that replace unmasked processor exceptions.
+    static Extended80 Checked(long double r) {
+        if (!std::isfinite(r)) [[unlikely]] {
+            if (std::isnan(r)) ThrowFloatInvalidOperation();
+            ThrowFloatOverflow();
+        }
+        return Extended80(r);
+    }
+
+    long double value_ = 0;
+};
+
+}  // namespace ladder

@@ -1,0 +1,120 @@
+#include "WinExpectancy.h"
+
+#include <vector>
+
+namespace ladder {
+
+namespace {
+
+constexpr int kExtendedBias = 16383;
+constexpr int kFloat48Bias = 129;
+constexpr std::uint64_t kHiddenBit40 = 1ULL << 39;
+
+const Extended80 kOne = Extended80::FromInt(1);
+const Extended80 kTen = Extended80::FromInt(10);
+const Extended80 kLargestWholeExponent = Extended80::FromInt(2147483647);
+
+Float48 Zero48() { return Float48{}; }
+
+}  // namespace
+
+Float48 ToFloat48(Extended80 v) {
+    if (!v.IsFinite()) ThrowFloatOverflow();
+    const std::uint64_t m = v.Significand();
+    // Zero and subnormal values (no integer bit) store as zero.
+    if (v.BiasedExponent() == 0 || (m >> 63) == 0) return Zero48();
+
+    int exponent = v.BiasedExponent() - kExtendedBias;
+    std::uint64_t s = m >> 24;
+    if (m & (1ULL << 23)) ++s;  // ties away from zero: bits 0-22 are not consulted
+    if (s == (1ULL << 40)) {
+        s = kHiddenBit40;
+        ++exponent;
+    }
+    const int e = exponent + kFloat48Bias;
+    if (e <= 0) return Zero48();
+    if (e >= 256) ThrowFloatOverflow();
+
+    const std::uint64_t f = s - kHiddenBit40;
+    Float48 y;
+    y.bytes[0] = static_cast<std::uint8_t>(e);
+    for (int i = 0; i < 5; ++i) y.bytes[1 + i] = static_cast<std::uint8_t>(f >> (8 * i));
+    if (v.Negative()) y.bytes[5] |= 0x80;
+    return y;
+}
+
+Extended80 FromFloat48(const Float48& y) {
+    const int e = y.bytes[0];
+    if (e == 0) return Extended80();
+    std::uint64_t f = 0;
+    for (int i = 0; i < 5; ++i) f |= static_cast<std::uint64_t>(y.bytes[1 + i]) << (8 * i);
+    f &= kHiddenBit40 - 1;
+    const bool negative = y.bytes[5] & 0x80;
+    return Extended80::FromParts(negative, static_cast<std::uint16_t>(e - kFloat48Bias + kExtendedBias),
+                                 (1ULL << 63) | (f << 24));
+}
+
+Extended80 Power10(Extended80 x) {
+    if (x.IsZero()) return kOne;
+
+    const Extended80 k = x.RoundedToWhole();
+    if (k == x && k <= kLargestWholeExponent && k >= -kLargestWholeExponent) {
+        const std::int64_t whole = k.WholeToInt64();
+        std::uint64_t n = whole < 0 ? -whole : whole;
+        Extended80 r = kOne;
+        Extended80 b = kTen;
+        // No square beyond the highest set bit: every intermediate stays <= 10^|k|,
+        // so a too-large |k| overflows before any reciprocal is taken.
+        for (;;) {
+            if (n & 1) r = r * b;
+            n >>= 1;
+            if (n == 0) break;
+            b = b * b;
+        }
+        return whole < 0 ? kOne / r : r;
+    }
+
+    // 10^x = 2^t with t = x log2 10, as the x87 forms it: an integer part m
+    // applied by scaling, a fraction w with |w| <= 1/2 through 2^w.
+    const Extended80 l = kLn2 * kLog2Ten;
+    const Extended80 t = (x * l) * kLog2E;
+    const Extended80 m = t.RoundedToWhole();
+    const Extended80 w = t - m;
+    // Beyond +-40000 the scaling over- or underflows whatever the fraction is.
+    const Extended80 limit = Extended80::FromInt(40000);
+    const int scale = m > limit ? 40000 : m < -limit ? -40000 : static_cast<int>(m.WholeToInt64());
+    return Extended80::PowerOfTwo(w).ScaledByPowerOfTwo(scale);
+}
+
+Extended80 DirectWinExpectancy(std::int32_t difference) {
+    const Extended80 x = Extended80::FromInt(difference) * kScaleConstant;
+    const Extended80 p = Power10(x);
+    const Float48 stored = ToFloat48(p);
+    const Extended80 u = FromFloat48(stored) + kOne;
+    const Extended80 q = kOne / u;
+    return FromFloat48(ToFloat48(q));
+}
+
+namespace {
+
+const std::vector<Extended80>& Table() {
+    static const std::vector<Extended80> table = [] {
+        std::vector<Extended80> values;
+        values.reserve(kLastTabledDifference - kFirstTabledDifference + 1);
+        for (std::int32_t d = kFirstTabledDifference; d <= kLastTabledDifference; ++d)
+            values.push_back(DirectWinExpectancy(d));
+        return values;
+    }();
+    return table;
+}
+
+}  // namespace
+
+Extended80 WinExpectancy(std::int32_t ratingA, std::int32_t ratingB) {
+    // The difference wraps modulo 2^32.
+    const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratingB) - static_cast<std::uint32_t>(ratingA));
+    if (d >= kFirstTabledDifference && d <= kLastTabledDifference) return Table()[d - kFirstTabledDifference];
+    return DirectWinExpectancy(d);
+}
+
+}  // namespace ladder

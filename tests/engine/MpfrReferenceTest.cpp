@@ -1,0 +1,139 @@
+// WinExpectancy against an independent evaluation on MPFR: 64-bit
+// significands, the x87 exponent range with subnormals, 10^x by mpfr_exp10
+// (correctly rounded) and the six-byte rounding done on values, not bits.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <optional>
+#include <random>
+
+#include "TestSupport.h"
+
+using namespace ladder;
+
+namespace {
+
+class Number {
+public:
+    explicit Number(mpfr_prec_t precision = 64) { mpfr_init2(v_, precision); }
+    ~Number() { mpfr_clear(v_); }
+    Number(const Number&) = delete;
+    Number& operator=(const Number&) = delete;
+    mpfr_ptr get() { return v_; }
+
+private:
+    mpfr_t v_;
+};
+
+// Rounds like the x87 with underflow masked; false on overflow.
+bool Settle(mpfr_ptr r, int ternary) {
+    ternary = mpfr_check_range(r, ternary, MPFR_RNDN);
+    mpfr_subnormalize(r, ternary, MPFR_RNDN);
+    return !mpfr_inf_p(r);
+}
+
+class Reference {
+public:
+    Reference() {
+        mpfr_set_emin(-16444);  // 2^-16445, the smallest x87 subnormal, is 0.5 x 2^-16444
+        mpfr_set_emax(16384);
+        mpfr_set_ui_2exp(scale_.get(), 0xA3D70A3D70A3D70AULL, -72, MPFR_RNDN);
+    }
+    ~Reference() {
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+    }
+
+    // nullopt for an overflow.
+    std::optional<long double> WinExpectancy(std::int32_t d) {
+        Number x, p, one, u, q;
+        mpfr_set_si(x.get(), d, MPFR_RNDN);
+        if (!Settle(x.get(), mpfr_mul(x.get(), x.get(), scale_.get(), MPFR_RNDN))) return std::nullopt;
+        if (!Power10(p.get(), x.get())) return std::nullopt;
+        if (!SixByte(p.get())) return std::nullopt;
+        mpfr_set_ui(one.get(), 1, MPFR_RNDN);
+        Settle(u.get(), mpfr_add(u.get(), p.get(), one.get(), MPFR_RNDN));
+        Settle(q.get(), mpfr_div(q.get(), one.get(), u.get(), MPFR_RNDN));
+        if (!SixByte(q.get())) return std::nullopt;
+        return mpfr_get_ld(q.get(), MPFR_RNDN);
+    }
+
+private:
+    bool Power10(mpfr_ptr r, mpfr_ptr x) {
+        if (mpfr_zero_p(x)) return mpfr_set_ui(r, 1, MPFR_RNDN), true;
+        if (mpfr_integer_p(x) && mpfr_cmpabs_ui(x, 2147483647UL) <= 0) {
+            long k = mpfr_get_si(x, MPFR_RNDN);
+            unsigned long n = k < 0 ? -k : k;
+            Number b;
+            mpfr_set_ui(r, 1, MPFR_RNDN);
+            mpfr_set_ui(b.get(), 10, MPFR_RNDN);
+            for (;;) {
+                if (n & 1 && !Settle(r, mpfr_mul(r, r, b.get(), MPFR_RNDN))) return false;
+                n >>= 1;
+                if (!n) break;
+                if (!Settle(b.get(), mpfr_mul(b.get(), b.get(), b.get(), MPFR_RNDN))) return false;
+            }
+            if (k < 0) Settle(r, mpfr_ui_div(r, 1, r, MPFR_RNDN));
+            return true;
+        }
+        return Settle(r, mpfr_exp10(r, x, MPFR_RNDN));
+    }
+
+    // Rounds to 40 significant bits, ties away from zero, within 2^-128 to
+    // below 2^127; tinier values become zero. False when too large.
+    bool SixByte(mpfr_ptr v) {
+        if (mpfr_zero_p(v) || mpfr_get_exp(v) < -16381) return mpfr_set_zero(v, 1), true;  // zero, subnormal
+        Number low(40), rest, unit, rounded;
+        mpfr_set(low.get(), v, MPFR_RNDZ);
+        mpfr_sub(rest.get(), v, low.get(), MPFR_RNDN);  // exact
+        mpfr_abs(rest.get(), rest.get(), MPFR_RNDN);
+        mpfr_mul_2ui(rest.get(), rest.get(), 1, MPFR_RNDN);
+        mpfr_set_ui_2exp(unit.get(), 1, mpfr_get_exp(low.get()) - 40, MPFR_RNDN);
+        mpfr_set(rounded.get(), low.get(), MPFR_RNDN);
+        if (mpfr_cmp(rest.get(), unit.get()) >= 0) {  // at or past half a unit: away from zero
+            if (mpfr_signbit(v)) mpfr_sub(rounded.get(), rounded.get(), unit.get(), MPFR_RNDN);
+            else mpfr_add(rounded.get(), rounded.get(), unit.get(), MPFR_RNDN);
+        }
+        if (mpfr_cmpabs(rounded.get(), Power(127)) >= 0) return false;
+        if (mpfr_cmpabs(rounded.get(), Power(-128)) < 0) return mpfr_set_zero(v, 1), true;
+        mpfr_set(v, rounded.get(), MPFR_RNDN);
+        return true;
+    }
+
+    mpfr_ptr Power(long n) {
+        mpfr_set_ui_2exp(power_.get(), 1, n, MPFR_RNDN);
+        return power_.get();
+    }
+
+    Number power_;
+    Number scale_;
+};
+
+void ExpectSame(Reference& ref, std::int32_t a, std::int32_t b) {
+    const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a));
+    const std::optional<long double> expected = ref.WinExpectancy(d);
+    if (!expected) {
+        EXPECT_THROW(WinExpectancy(a, b), FloatOverflowError) << a << " vs " << b;
+        return;
+    }
+    const long double actual = WinExpectancy(a, b).ToLongDouble();
+    ASSERT_EQ(actual, *expected) << a << " vs " << b;
+}
+
+}  // namespace
+
+TEST(MpfrReference, EveryDifferenceFromMinus20000To20000) {
+    Reference ref;
+    for (std::int32_t d = -20000; d <= 20000; ++d) ExpectSame(ref, 0, d);
+}
+
+TEST(MpfrReference, RandomThirtyTwoBitPairsAndFarMultiplesOf400) {
+    Reference ref;
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
+    for (int i = 0; i < 5000; ++i) ExpectSame(ref, any(random), any(random));
+    std::uniform_int_distribution<std::int32_t> multiple(-5368709, 5368709);
+    for (int i = 0; i < 2000; ++i) ExpectSame(ref, 0, multiple(random) * 400);
+    for (std::int32_t k : {-4931, -4932, -4933, -4934, 4931, 4932, 4933}) ExpectSame(ref, 0, 400 * k);
+    for (std::int32_t d : {-15412, -15413, -15414, INT32_MIN, INT32_MAX, -1973199, -1973201}) ExpectSame(ref, 0, d);
+}

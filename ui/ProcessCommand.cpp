@@ -1,0 +1,113 @@
+#include "ProcessCommand.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace ladder {
+
+namespace {
+
+constexpr std::size_t kLongestMessage = 4096;
+constexpr std::string_view kConversionPattern = "' is not a valid integer value";
+
+std::string ConversionMessage(std::string_view text) {
+    // The pattern's quote, the text, and the rest of the pattern.
+    if (1 + CharacterCount(text) + kConversionPattern.size() > kLongestMessage)
+        return "Format result longer than 4096 characters";
+    std::string message;
+    message.reserve(text.size() + 1 + kConversionPattern.size());
+    message += '\'';
+    message += text;
+    message += kConversionPattern;
+    return message;
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+ConversionError::ConversionError(std::string_view ratingText) : Failure(ConversionMessage(ratingText)) {}
+
+std::int32_t ParseRating(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+
+    bool negative = false;
+    if (i < text.size() && text[i] == '$') {
+        ++i;
+        if (i == text.size()) throw ConversionError(text);
+        std::uint32_t value = 0;
+        for (; i < text.size(); ++i) {
+            const int digit = HexDigitValue(text[i]);
+            if (digit < 0 || value > 0x0FFFFFFFU) throw ConversionError(text);
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return static_cast<std::int32_t>(value);
+    }
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) throw ConversionError(text);
+    std::uint32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9' || value > 214748364U) throw ConversionError(text);
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (value > 2147483647U) throw ConversionError(text);
+    const auto magnitude = static_cast<std::int32_t>(value);
+    return negative ? -magnitude : magnitude;
+}
+
+std::string DecimalText(std::int32_t value) {
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+std::string FailureDisplayText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
+std::string& RatingSheet::ResultText(int rowIndex, ResultColumn column) {
+    switch (column) {
+        case ResultColumn::Win: return WinText.at(rowIndex);
+        case ResultColumn::Loss: return LossText.at(rowIndex);
+        case ResultColumn::Prob: return ProbText.at(rowIndex);
+    }
+    throw std::invalid_argument("unknown result column");
+}
+
+void ProcessSheet(RatingSheet& sheet) {
+    Ratings ratings{};
+    for (int row = 0; row < 4; ++row) ratings[row] = ParseRating(sheet.RatingText[row]);
+
+    const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
+    const auto write = [&sheet](int rowIndex, ResultColumn column, std::string text) {
+        std::string& target = sheet.ResultText(rowIndex, column);
+        target = std::move(text);
+        if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
+    };
+    for (const int seat : EvaluatedSeats(mode, ratings)) {
+        const RowResult result = EvaluateSeat(mode, ratings, seat, sheet.Status[seat - 1]);
+        write(seat - 1, ResultColumn::Win, DecimalText(result.WinPoints));
+        write(seat - 1, ResultColumn::Loss, DecimalText(result.LossPoints));
+        write(seat - 1, ResultColumn::Prob, DecimalText(result.WinPercent) + "%");
+    }
+}
+
+}  // namespace ladder

@@ -1,0 +1,57 @@
+#pragma once
+// The Process command over the four-row rating sheet. No window needed: the
+// main window and the command-line companion both run this same code.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Failures.h"
+#include "MatchEvaluation.h"
+
+namespace ladder {
+
+enum class ResultColumn { Win, Loss, Prob };
+
+// Rows are indexed 0 to 3 here (row N is index N - 1). Texts are UTF-8.
+struct RatingSheet {
+    std::array<std::string, 4> RatingText{"0", "0", "0", "0"};
+    std::array<StatusChoice, 4> Status{};
+    std::array<std::string, 4> WinText{"0", "0", "0", "0"};
+    std::array<std::string, 4> LossText{"0", "0", "0", "0"};
+    std::array<std::string, 4> ProbText{"0", "0", "0", "0"};
+
+    // Called right after each result text is written, so a bound window shows
+    // every text at once, also those written before a failure.
+    std::function<void(int rowIndex, ResultColumn column, const std::string& text)> OnResultWritten;
+
+    std::string& ResultText(int rowIndex, ResultColumn column);
+};
+
+class ConversionError : public Failure {
+public:
+    explicit ConversionError(std::string_view ratingText);
+};
+
+// A rating as typed: leading blanks, an optional sign and decimal digits
+// (-2147483647 to 2147483647), or "$" and up to eight significant
+// hexadecimal digits taken as 32-bit two's complement.
+std::int32_t ParseRating(std::string_view text);
+
+// Converts all four ratings, then evaluates and writes row by row. Throws the
+// first failure; rows written before it keep their new texts.
+void ProcessSheet(RatingSheet& sheet);
+
+// Plain decimal, locale free.
+std::string DecimalText(std::int32_t value);
+
+// The text a failure is shown with: its message, plus "." unless the message
+// is empty or ends in a character whose code is 46 or less.
+std::string FailureDisplayText(std::string_view message);
+
+// Unicode characters in a UTF-8 text (bytes that are not continuations).
+std::size_t CharacterCount(std::string_view text);
+
+}  // namespace ladder
