@@ -1,13 +1,19 @@
 #pragma once
 // The engine's failures. Every failure carries the message text the user sees.
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace ladder {
 
-class Failure : public std::runtime_error {
+class Failure : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Failure(std::string message) : message_(std::move(message)) {}
+    // The whole message; what() stops at a NUL that a typed text may hold.
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
 };
 
 class FloatOverflowError : public Failure {
