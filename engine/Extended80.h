@@ -27,7 +27,14 @@ inline Extended80 TruncateToWhole(Extended80 v) { return v.TruncatedToWhole(); }
 
 // v rounded to nearest, ties to even, as a 32-bit integer; outside the 32-bit
 // range this is an invalid operation.
-std::int32_t RoundToInt32(Extended80 v);
+inline std::int32_t RoundToInt32(Extended80 v) {
+    // Written so that a NaN fails too; the exact test follows on the integer.
+    if (!(v > Extended80::FromInt(-(std::int64_t{1} << 32)) && v < Extended80::FromInt(std::int64_t{1} << 32)))
+        ThrowFloatInvalidOperation();
+    const std::int64_t n = v.NearestInt64();
+    if (n < INT32_MIN || n > INT32_MAX) ThrowFloatInvalidOperation();
+    return static_cast<std::int32_t>(n);
+}
 
 // Decimal rendering for diagnostics and tests ("%.*Lg"-like, locale free).
 std::string ToDecimalString(Extended80 v, int significantDigits);

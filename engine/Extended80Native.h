@@ -63,12 +63,30 @@ public:
     friend bool operator==(Extended80 a, Extended80 b) { return a.value_ == b.value_; }
     friend std::partial_ordering operator<=>(Extended80 a, Extended80 b) { return a.value_ <=> b.value_; }
 
-    // Whole-number roundings; both exact, neither depends on the rounding mode.
+    // Whole-number roundings; both exact.
     Extended80 RoundedToWhole() const { return Extended80(roundevenl(value_)); }
-    Extended80 TruncatedToWhole() const { return Extended80(truncl(value_)); }
+    Extended80 TruncatedToWhole() const {
+        // Without touching the control word for the usual small values:
+        // nearest, then one step toward zero if that went away from zero.
+        if (!(value_ > -0x1p62L && value_ < 0x1p62L)) return Extended80(truncl(value_));
+        std::int64_t n = NearestInt64();
+        const long double whole = static_cast<long double>(n);
+        if (value_ >= 0 ? whole > value_ : whole < value_) n += value_ >= 0 ? -1 : 1;
+        return Extended80(n == 0 ? std::copysign(0.0L, value_) : static_cast<long double>(n));
+    }
 
-    // A whole value in the 64-bit range, as an integer (caller checks both).
-    std::int64_t WholeToInt64() const { return static_cast<std::int64_t>(value_); }
+    // Nearest whole number, ties to even, for a value within (-2^62, 2^62)
+    // (caller checks). One conversion in the established round-to-nearest mode.
+    std::int64_t NearestInt64() const {
+#if defined(__x86_64__) || defined(__i386__)
+        std::int64_t n;
+        long double v = value_;
+        __asm__("fistpll %0" : "=m"(n) : "t"(v) : "st");
+        return n;
+#else
+        return llrintl(value_);
+#endif
+    }
 
     // this x 2^n, one rounding (only when the result is subnormal).
     Extended80 ScaledByPowerOfTwo(int n) const { return Checked(ldexpl(value_, n)); }

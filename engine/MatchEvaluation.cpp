@@ -37,10 +37,11 @@ Extended80 KnockoutWinChance(int seat, const Ratings& ratings) {
     int others[3];
     for (int s = 1, i = 0; s <= 4; ++s)
         if (s != seat) others[i++] = s;
-    const auto e = [&](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); };
     const int x = seat, o1 = others[0], o2 = others[1], o3 = others[2];
+    // A pair evaluates the same wherever it is needed, so each is taken once.
+    const auto e = [&](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); };
 
-    // Each ordered pair once; the order of evaluation follows the six terms.
+    // The nine pairs in the order the six terms first need them.
     const Extended80 x1 = e(x, o1), e23 = e(o2, o3), x2 = e(x, o2);
     const Extended80 e32 = e(o3, o2), x3 = e(x, o3);
     const Extended80 e13 = e(o1, o3), e31 = e(o3, o1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Extended80.h"
+#include "WinExpectancy.h"
 
 namespace ladder {
 

@@ -59,7 +59,7 @@ Extended80 Power10(Extended80 x) {
 
     const Extended80 k = x.RoundedToWhole();
     if (k == x && k <= kLargestWholeExponent && k >= -kLargestWholeExponent) {
-        const std::int64_t whole = k.WholeToInt64();
+        const std::int64_t whole = k.NearestInt64();
         std::uint64_t n = whole < 0 ? -whole : whole;
         Extended80 r = kOne;
         Extended80 b = kTen;
@@ -82,7 +82,7 @@ Extended80 Power10(Extended80 x) {
     const Extended80 w = t - m;
     // Beyond +-40000 the scaling over- or underflows whatever the fraction is.
     const Extended80 limit = Extended80::FromInt(40000);
-    const int scale = m > limit ? 40000 : m < -limit ? -40000 : static_cast<int>(m.WholeToInt64());
+    const int scale = m > limit ? 40000 : m < -limit ? -40000 : static_cast<int>(m.NearestInt64());
     return Extended80::PowerOfTwo(w).ScaledByPowerOfTwo(scale);
 }
 
@@ -95,26 +95,16 @@ Extended80 DirectWinExpectancy(std::int32_t difference) {
     return FromFloat48(ToFloat48(q));
 }
 
-namespace {
+namespace detail {
 
-const std::vector<Extended80>& Table() {
-    static const std::vector<Extended80> table = [] {
-        std::vector<Extended80> values;
-        values.reserve(kLastTabledDifference - kFirstTabledDifference + 1);
-        for (std::int32_t d = kFirstTabledDifference; d <= kLastTabledDifference; ++d)
-            values.push_back(DirectWinExpectancy(d));
-        return values;
-    }();
-    return table;
+const Extended80* BuildWinExpectancyTable() {
+    static std::vector<Extended80> values;
+    values.reserve(kLastTabledDifference - kFirstTabledDifference + 1);
+    for (std::int32_t d = kFirstTabledDifference; d <= kLastTabledDifference; ++d)
+        values.push_back(DirectWinExpectancy(d));
+    return values.data();
 }
 
-}  // namespace
-
-Extended80 WinExpectancy(std::int32_t ratingA, std::int32_t ratingB) {
-    // The difference wraps modulo 2^32.
-    const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratingB) - static_cast<std::uint32_t>(ratingA));
-    if (d >= kFirstTabledDifference && d <= kLastTabledDifference) return Table()[d - kFirstTabledDifference];
-    return DirectWinExpectancy(d);
-}
+}  // namespace detail
 
 }  // namespace ladder

@@ -36,18 +36,29 @@ Extended80 FromFloat48(const Float48& y);
 // otherwise. Throws FloatOverflowError beyond the Extended80 range.
 Extended80 Power10(Extended80 x);
 
-// The expected score of ratingA against ratingB, in (0, 1] and exactly a
-// Float48 value. Throws FloatOverflowError when ratingB - ratingA (wrapped to
-// 32 bits) is 15293 or more, or a multiple of 400 at or below -1973200.
-Extended80 WinExpectancy(std::int32_t ratingA, std::int32_t ratingB);
-
-// The same value by the full computation, never from the precomputed table.
-// The table's entries are checked against it.
+// The expected score for a rating difference B - A by the full computation.
 Extended80 DirectWinExpectancy(std::int32_t difference);
 
 // Differences whose result is neither exactly 1 nor a failure, and which
 // WinExpectancy serves from values computed once by DirectWinExpectancy.
 inline constexpr std::int32_t kFirstTabledDifference = -4936;
 inline constexpr std::int32_t kLastTabledDifference = 15292;
+
+namespace detail {
+// DirectWinExpectancy of every tabled difference, first to last.
+const Extended80* BuildWinExpectancyTable();
+}  // namespace detail
+
+// The expected score of ratingA against ratingB, in (0, 1] and exactly a
+// Float48 value. Throws FloatOverflowError when ratingB - ratingA (wrapped to
+// 32 bits) is 15293 or more, or a multiple of 400 at or below -1973200.
+inline Extended80 WinExpectancy(std::int32_t ratingA, std::int32_t ratingB) {
+    static const Extended80* const table = detail::BuildWinExpectancyTable();
+    // The difference wraps modulo 2^32.
+    const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratingB) - static_cast<std::uint32_t>(ratingA));
+    if (d >= kFirstTabledDifference && d <= kLastTabledDifference) [[likely]]
+        return table[d - kFirstTabledDifference];
+    return DirectWinExpectancy(d);
+}
 
 }  // namespace ladder

@@ -97,16 +97,19 @@ void ProcessSheet(RatingSheet& sheet) {
     for (int row = 0; row < 4; ++row) ratings[row] = ParseRating(sheet.RatingText[row]);
 
     const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
-    const auto write = [&sheet](int rowIndex, ResultColumn column, std::string text) {
+    const auto write = [&sheet](int rowIndex, ResultColumn column, std::int32_t value, bool percent) {
+        char digits[16];
+        char* end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
+        if (percent) *end++ = '%';
         std::string& target = sheet.ResultText(rowIndex, column);
-        target = std::move(text);
+        target.assign(digits, end);
         if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
     };
     for (const int seat : EvaluatedSeats(mode, ratings)) {
         const RowResult result = EvaluateSeat(mode, ratings, seat, sheet.Status[seat - 1]);
-        write(seat - 1, ResultColumn::Win, DecimalText(result.WinPoints));
-        write(seat - 1, ResultColumn::Loss, DecimalText(result.LossPoints));
-        write(seat - 1, ResultColumn::Prob, DecimalText(result.WinPercent) + "%");
+        write(seat - 1, ResultColumn::Win, result.WinPoints, false);
+        write(seat - 1, ResultColumn::Loss, result.LossPoints, false);
+        write(seat - 1, ResultColumn::Prob, result.WinPercent, true);
     }
 }
 

@@ -1,0 +1,151 @@
+// Exactness must not cost speed: the exact engine against the naive double
+// formula, in the same run. Prints the ratios against the goals at the end.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ArithmeticEnvironment.h"
+#include "MatchEvaluation.h"
+#include "ProcessCommand.h"
+#include "WinExpectancy.h"
+
+namespace {
+
+constexpr std::size_t kInputs = 4096;  // a power of two, cycled through
+
+// Realistic ladder gaps: ratings 800..2600, |b - a| <= 3000.
+const std::vector<std::pair<std::int32_t, std::int32_t>>& Pairs() {
+    static const auto pairs = [] {
+        std::mt19937 random(1);
+        std::uniform_int_distribution<std::int32_t> rating(800, 2600), gap(-3000, 3000);
+        std::vector<std::pair<std::int32_t, std::int32_t>> v;
+        for (std::size_t i = 0; i < kInputs; ++i) {
+            const std::int32_t a = rating(random);
+            v.emplace_back(a, a + gap(random));
+        }
+        return v;
+    }();
+    return pairs;
+}
+
+const std::vector<ladder::Ratings>& Groups() {
+    static const auto groups = [] {
+        std::mt19937 random(2);
+        std::uniform_int_distribution<std::int32_t> rating(900, 2500);
+        std::vector<ladder::Ratings> v;
+        for (std::size_t i = 0; i < kInputs; ++i) v.push_back({rating(random), rating(random), rating(random), rating(random)});
+        return v;
+    }();
+    return groups;
+}
+
+void BM_NaiveDouble(benchmark::State& state) {
+    const auto& pairs = Pairs();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [a, b] = pairs[i++ & (kInputs - 1)];
+        double e = 1 / (1 + std::pow(10, (b - a) / 400.0));
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_NaiveDouble);
+
+void BM_WinExpectancy(benchmark::State& state) {
+    const auto& pairs = Pairs();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [a, b] = pairs[i++ & (kInputs - 1)];
+        auto e = ladder::WinExpectancy(a, b);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_WinExpectancy);
+
+// The full computation that the table saves, for reference.
+void BM_DirectWinExpectancy(benchmark::State& state) {
+    const auto& pairs = Pairs();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [a, b] = pairs[i++ & (kInputs - 1)];
+        auto e = ladder::DirectWinExpectancy(b - a);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_DirectWinExpectancy);
+
+void BM_KnockoutWinChance(benchmark::State& state) {
+    const auto& groups = Groups();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& r = groups[i & (kInputs - 1)];
+        auto c = ladder::KnockoutWinChance(static_cast<int>(i++ & 3) + 1, r);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_KnockoutWinChance);
+
+// Whole runs, texts included, each on a sheet holding its typed texts as the
+// window's sheet does.
+void RunSheets(benchmark::State& state, bool group) {
+    std::vector<ladder::RatingSheet> sheets(kInputs);
+    for (std::size_t i = 0; i < kInputs; ++i) {
+        const auto& g = Groups()[i];
+        sheets[i].RatingText = {std::to_string(g[0]), std::to_string(g[1]), group ? std::to_string(g[2]) : "0",
+                                group ? std::to_string(g[3]) : "0"};
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ladder::RatingSheet& sheet = sheets[i++ & (kInputs - 1)];
+        ladder::ProcessSheet(sheet);
+        benchmark::DoNotOptimize(sheet.ProbText[0].data());
+    }
+}
+void BM_ProcessSheetDuel(benchmark::State& state) { RunSheets(state, false); }
+void BM_ProcessSheetGroup(benchmark::State& state) { RunSheets(state, true); }
+BENCHMARK(BM_ProcessSheetDuel);
+BENCHMARK(BM_ProcessSheetGroup);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                nanoseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        const auto at = [this](const char* name) {
+            const auto it = nanoseconds_.find(name);
+            return it == nanoseconds_.end() ? NAN : it->second;
+        };
+        const double naive = at("BM_NaiveDouble");
+        std::printf("\nRatios to one naive double evaluation (%.2f ns):\n", naive);
+        std::printf("  WinExpectancy          %6.2f  (goal <= 1.0)\n", at("BM_WinExpectancy") / naive);
+        std::printf("  DirectWinExpectancy    %6.2f\n", at("BM_DirectWinExpectancy") / naive);
+        std::printf("  KnockoutWinChance      %6.2f\n", at("BM_KnockoutWinChance") / naive);
+        std::printf("  ProcessSheet, Duel     %6.2f\n", at("BM_ProcessSheetDuel") / naive);
+        std::printf("  ProcessSheet, Group    %6.2f  (goal <= 15)\n", at("BM_ProcessSheetGroup") / naive);
+    }
+
+private:
+    std::map<std::string, double> nanoseconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ladder::EstablishArithmeticEnvironment();
+    ladder::WinExpectancy(0, 0);  // the table is built once, outside the timings
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
