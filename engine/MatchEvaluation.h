@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "Extended80.h"
-#include "WinExpectancy.h"
 
 namespace ladder {
 
