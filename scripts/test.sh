@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the release build,
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# bounded run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --preset default
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan
+
+bash scripts/fuzz.sh
