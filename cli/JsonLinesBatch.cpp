@@ -1,197 +1,199 @@
 #include "JsonLinesBatch.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
-#include "JsonText.h"
+#include "ArithmeticEnvironment.h"
 
 namespace ladder::cli {
 
 namespace {
 
-constexpr std::size_t kReadSize = 1 << 20;
-// Above this much pending output a write is due even while input keeps coming.
-constexpr std::size_t kOutputHighWater = 1 << 18;
+// Input handed to a worker at a time; large enough that handing over costs
+// little, small enough that several chunks in flight stay cheap.
+constexpr std::size_t kChunkBytes = 1 << 16;
+constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+// Buffers grown for long lines, or for many short ones, are given back once
+// they exceed these.
+constexpr std::size_t kKeepInputBytes = 4 * kChunkBytes;
+constexpr std::size_t kKeepOutputBytes = 1 << 22;
 
 [[noreturn]] void ThrowSystemError(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
-// Entries are numbered like the rows they fill, 1 to 4.
-void AppendEntryNumber(std::string& out, std::size_t index) { out += static_cast<char>('1' + index); }
+std::size_t Room(const std::vector<char>& bytes, std::size_t used) { return bytes.size() - kPadding - used; }
 
 }  // namespace
 
-JsonLinesBatch::JsonLinesBatch(int inputFd, int outputFd)
-    : inputFd_(inputFd), outputFd_(outputFd), buffer_(kReadSize + simdjson::SIMDJSON_PADDING) {
-    output_.reserve(kOutputHighWater + 4096);
+unsigned AvailableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? count : 1;
+}
+
+JsonLinesBatch::JsonLinesBatch(int inputFd, int outputFd, unsigned jobs)
+    : inputFd_(inputFd), outputFd_(outputFd), chunks_(jobs > 1 ? 2 * jobs + 2 : 1) {
+    if (jobs <= 1) {
+        inlineProcessor_ = std::make_unique<JsonLineProcessor>();
+        return;
+    }
+    workers_.reserve(jobs);
+    for (unsigned i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+JsonLinesBatch::~JsonLinesBatch() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
 }
 
 std::size_t JsonLinesBatch::Run() {
-    // Bytes [begin, end) of the buffer are unprocessed input; [begin, scanned)
-    // is known to hold no line break.
-    std::size_t begin = 0, end = 0, scanned = 0;
-    bool atEnd = false;
+    Chunk* chunk = &StartChunk();
+    std::size_t used = carry_.size();     // bytes read into the chunk
+    std::size_t unbroken = used;          // the first unbroken bytes hold no line break
     for (;;) {
-        while (scanned < end) {
-            const void* lineBreak = std::memchr(buffer_.data() + scanned, '\n', end - scanned);
-            if (lineBreak == nullptr) {
-                scanned = end;
-                break;
-            }
-            const std::size_t stop = static_cast<const char*>(lineBreak) - buffer_.data();
-            ProcessLine(buffer_.data() + begin, stop - begin);
-            begin = scanned = stop + 1;
-        }
-        if (atEnd) break;
-
-        // Keep the unfinished line and make room after it; a longer line
-        // than the buffer holds makes the buffer grow.
-        const std::size_t pending = end - begin;
-        if (begin > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + begin, pending);
-            scanned -= begin;
-            begin = 0;
-            end = pending;
-        }
-        const std::size_t capacity = buffer_.size() - simdjson::SIMDJSON_PADDING;
-        if (capacity - end < kReadSize / 2) buffer_.resize(2 * capacity + simdjson::SIMDJSON_PADDING);
-
-        if (!output_.empty() && (output_.size() >= kOutputHighWater || !InputWaiting())) Flush();
-        const ssize_t got = read(inputFd_, buffer_.data() + end, buffer_.size() - simdjson::SIMDJSON_PADDING - end);
+        if (Room(chunk->bytes, used) < kChunkBytes / 2) chunk->bytes.resize(2 * (used + kChunkBytes) + kPadding);
+        const ssize_t got = read(inputFd_, chunk->bytes.data() + used, Room(chunk->bytes, used));
         if (got < 0) {
             if (errno == EINTR) continue;
-            Flush();
-            ThrowSystemError("read");
+            const int readError = errno;
+            WriteFinished(true);
+            errno = readError;
+            ThrowSystemError("cannot read input");
         }
-        if (got == 0) {
-            atEnd = true;
-            // A last line without a line break still counts.
-            if (end > begin) {
-                buffer_[end] = '\n';
-                ProcessLine(buffer_.data() + begin, end - begin);
+        used += static_cast<std::size_t>(got);
+        const bool atEnd = got == 0;
+        const bool moreWaiting = !atEnd && InputWaiting();
+        if (moreWaiting && used < kChunkBytes) continue;
+
+        // Hand over the whole lines read so far; the rest of the bytes move
+        // on to the next chunk.
+        const char* data = chunk->bytes.data();
+        std::size_t lines = 0, cut = 0;
+        for (std::size_t at = unbroken; at < used;) {
+            const void* lineBreak = std::memchr(data + at, '\n', used - at);
+            if (lineBreak == nullptr) break;
+            cut = at = static_cast<const char*>(lineBreak) - data + 1;
+            ++lines;
+        }
+        if (atEnd && cut < used) {
+            // A last line without a line break still counts; the break
+            // written after it only keeps the parser's padding tidy.
+            chunk->bytes[used] = '\n';
+            cut = used;
+            ++lines;
+        }
+        if (lines == 0) {
+            unbroken = used;
+        } else {
+            carry_.assign(data + cut, data + used);
+            Submit(*chunk, cut, lines);
+            if (!atEnd) {
+                chunk = &StartChunk();
+                used = unbroken = carry_.size();
             }
-            begin = scanned = end;
-            continue;
         }
-        end += static_cast<std::size_t>(got);
+        if (atEnd) break;
+        WriteFinished(!moreWaiting);
     }
-    Flush();
+    WriteFinished(true);
     return invalidLines_;
 }
 
-void JsonLinesBatch::ProcessLine(const char* line, std::size_t length) {
-    ++lineNumber_;
-    if (!ReadSheetInput(line, length)) {
-        ++invalidLines_;
-        AppendInvalidObject(output_, lineNumber_, problem_);
-    } else {
-        RunSheet(input_, [this](const RatingSheet& sheet, const RowsWritten& written,
-                                std::optional<std::string_view> failure) {
-            AppendResultObject(output_, sheet, written, failure);
-        });
+JsonLinesBatch::Chunk& JsonLinesBatch::StartChunk() {
+    // The slot for the next chunk is free once the chunk it held is written.
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (nextSubmit_ - nextWrite_ < chunks_.size()) break;
+            Chunk& oldest = Slot(nextWrite_);
+            done_.wait(lock, [&oldest] { return oldest.state == ChunkState::Done; });
+        }
+        WriteFinished(false);
     }
-    output_ += '\n';
+    Chunk& chunk = Slot(nextSubmit_);
+    if (chunk.bytes.size() > kKeepInputBytes + kPadding) {
+        chunk.bytes.clear();
+        chunk.bytes.shrink_to_fit();
+    }
+    const std::size_t wanted = std::max(kChunkBytes, carry_.size()) * 2 + kPadding;
+    if (chunk.bytes.size() < wanted) chunk.bytes.resize(wanted);
+    std::memcpy(chunk.bytes.data(), carry_.data(), carry_.size());
+    return chunk;
 }
 
-bool JsonLinesBatch::ReadSheetInput(const char* line, std::size_t length) {
-    input_ = SheetInput{};
-    problem_.clear();
+void JsonLinesBatch::Submit(Chunk& chunk, std::size_t length, std::size_t lineCount) {
+    chunk.length = length;
+    chunk.firstLine = linesSubmitted_ + 1;
+    linesSubmitted_ += lineCount;
+    if (inlineProcessor_) {
+        ProcessChunk(*inlineProcessor_, chunk);
+        chunk.state = ChunkState::Done;
+        ++nextSubmit_;
+        ++nextTake_;
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        chunk.state = ChunkState::Queued;
+        ++nextSubmit_;
+    }
+    queued_.notify_one();
+}
 
-    simdjson::dom::element root;
-    // The buffer holds the padding the parser reads past the line's end.
-    if (const auto error = parser_.parse(line, length, false).get(root)) {
-        problem_ = error == simdjson::EMPTY        ? "empty line"
-                   : error == simdjson::UTF8_ERROR ? "not valid UTF-8"
-                                                   : "not valid JSON";
-        return false;
+void JsonLinesBatch::ProcessChunk(JsonLineProcessor& processor, Chunk& chunk) {
+    chunk.output.clear();
+    if (chunk.output.capacity() > kKeepOutputBytes) chunk.output.shrink_to_fit();
+    chunk.invalidLines = 0;
+    const char* data = chunk.bytes.data();
+    std::size_t lineNumber = chunk.firstLine;
+    for (std::size_t at = 0; at < chunk.length; ++lineNumber) {
+        // The input's last line may end without a line break.
+        const auto* lineBreak = static_cast<const char*>(std::memchr(data + at, '\n', chunk.length - at));
+        const std::size_t end = lineBreak != nullptr ? static_cast<std::size_t>(lineBreak - data) : chunk.length;
+        if (!processor.Process(data + at, end - at, lineNumber, chunk.output)) ++chunk.invalidLines;
+        at = end + 1;
     }
-    simdjson::dom::object object;
-    if (root.get_object().get(object)) {
-        problem_ = "not a JSON object";
-        return false;
-    }
-    bool seenRatings = false, seenStatus = false;
-    for (const auto field : object) {
-        if (field.key == "ratings") {
-            if (seenRatings) {
-                problem_ = "ratings given twice";
-                return false;
+}
+
+void JsonLinesBatch::WriteFinished(bool waitForAll) {
+    for (;;) {
+        Chunk* chunk;
+        {
+            std::unique_lock lock(mutex_);
+            if (nextWrite_ == nextSubmit_) return;
+            chunk = &Slot(nextWrite_);
+            if (chunk->state != ChunkState::Done) {
+                if (!waitForAll) return;
+                done_.wait(lock, [chunk] { return chunk->state == ChunkState::Done; });
             }
-            seenRatings = true;
-            if (!ReadRatings(field.value)) return false;
-        } else if (field.key == "status") {
-            if (seenStatus) {
-                problem_ = "status given twice";
-                return false;
-            }
-            seenStatus = true;
-            if (!ReadStatuses(field.value)) return false;
-        } else {
-            problem_ = "unknown key \"";
-            problem_ += field.key;
-            problem_ += "\" (expected \"ratings\" and \"status\")";
-            return false;
         }
+        Write(chunk->output);
+        invalidLines_ += chunk->invalidLines;
+        std::lock_guard lock(mutex_);
+        chunk->state = ChunkState::Free;
+        ++nextWrite_;
     }
-    return true;
 }
 
-bool JsonLinesBatch::ReadRatings(simdjson::dom::element value) {
-    simdjson::dom::array entries;
-    if (value.get_array().get(entries)) {
-        problem_ = "ratings is not an array";
-        return false;
+void JsonLinesBatch::Write(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = write(outputFd_, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            ThrowSystemError("cannot write output");
+        }
+        done += static_cast<std::size_t>(put);
     }
-    std::size_t index = 0;
-    for (const auto entry : entries) {
-        if (index == 4) {
-            problem_ = "ratings has more than 4 entries";
-            return false;
-        }
-        std::string_view text;
-        if (entry.get_string().get(text)) {
-            problem_ = "ratings entry ";
-            AppendEntryNumber(problem_, index);
-            problem_ += " is not a string";
-            return false;
-        }
-        // A rating text never holds a NUL, and a failure's message could not carry one.
-        if (text.find('\0') != std::string_view::npos) {
-            problem_ = "ratings entry ";
-            AppendEntryNumber(problem_, index);
-            problem_ += " contains a NUL character";
-            return false;
-        }
-        input_.ratingTexts[index++] = text;
-    }
-    return true;
-}
-
-bool JsonLinesBatch::ReadStatuses(simdjson::dom::element value) {
-    simdjson::dom::array entries;
-    if (value.get_array().get(entries)) {
-        problem_ = "status is not an array";
-        return false;
-    }
-    std::size_t index = 0;
-    for (const auto entry : entries) {
-        if (index == 4) {
-            problem_ = "status has more than 4 entries";
-            return false;
-        }
-        std::int64_t status = -1;
-        if (entry.get_int64().get(status) || (status != 0 && status != 1)) {
-            problem_ = "status entry ";
-            AppendEntryNumber(problem_, index);
-            problem_ += " is not 0 or 1";
-            return false;
-        }
-        input_.statuses[index++] = static_cast<StatusChoice>(status);
-    }
-    return true;
 }
 
 bool JsonLinesBatch::InputWaiting() const {
@@ -199,17 +201,20 @@ bool JsonLinesBatch::InputWaiting() const {
     return poll(&input, 1, 0) > 0;
 }
 
-void JsonLinesBatch::Flush() {
-    std::size_t done = 0;
-    while (done < output_.size()) {
-        const ssize_t put = write(outputFd_, output_.data() + done, output_.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            ThrowSystemError("write");
-        }
-        done += static_cast<std::size_t>(put);
+void JsonLinesBatch::Work() {
+    EstablishArithmeticEnvironment();
+    JsonLineProcessor processor;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || nextTake_ < nextSubmit_; });
+        if (nextTake_ == nextSubmit_) return;
+        Chunk& chunk = Slot(nextTake_++);
+        lock.unlock();
+        ProcessChunk(processor, chunk);
+        lock.lock();
+        chunk.state = ChunkState::Done;
+        done_.notify_all();
     }
-    output_.clear();
 }
 
 }  // namespace ladder::cli

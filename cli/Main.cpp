@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr unsigned kMostDefaultJobs = 8;
 
 constexpr const char* kUsage =
     "Usage: ladder-calc [OPTIONS] RATING [RATING [RATING [RATING]]]\n"
@@ -60,7 +63,7 @@ constexpr const char* kFooter =
     "\n"
     "Exit status: 0 on success; 1 when the sheet fails (the failure's text goes to\n"
     "standard error, after the rows written before it); 2 on a usage error, an\n"
-    "unreadable FILE, or a batch with any invalid line.";
+    "input or output error, or a batch with any invalid line.";
 
 // Usage lines first, then the description; options show only their value's name.
 class HelpFormatter : public CLI::Formatter {
@@ -109,27 +112,29 @@ int RunOneSheet(const std::vector<std::string>& ratings, const std::vector<int>&
             }
         }
     });
+    if (std::ferror(stdout)) {
+        std::fprintf(stderr, "ladder-calc: cannot write output\n");
+        return kExitUsage;
+    }
     return exitCode;
 }
 
-int RunBatch(const std::string& path) {
+int RunBatch(const std::string& path, unsigned jobs) {
     const bool fromStdin = path.empty() || path == "-";
     const int fd = fromStdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "ladder-calc: cannot open '%s': %s\n", path.c_str(), std::strerror(errno));
         return kExitUsage;
     }
-    std::size_t invalidLines = 0;
+    int exitCode = EXIT_SUCCESS;
     try {
-        invalidLines = ladder::cli::JsonLinesBatch(fd, STDOUT_FILENO).Run();
+        if (ladder::cli::JsonLinesBatch(fd, STDOUT_FILENO, jobs).Run() > 0) exitCode = kExitUsage;
     } catch (const std::system_error& error) {
-        std::fprintf(stderr, "ladder-calc: %s %s: %s\n", error.what() ,
-                     fromStdin ? "standard input" : path.c_str(), error.code().message().c_str());
-        if (!fromStdin) close(fd);
-        return kExitUsage;
+        std::fprintf(stderr, "ladder-calc: %s\n", error.what());
+        exitCode = kExitUsage;
     }
     if (!fromStdin) close(fd);
-    return invalidLines > 0 ? kExitUsage : EXIT_SUCCESS;
+    return exitCode;
 }
 
 }  // namespace
@@ -159,7 +164,7 @@ int main(int argc, char** argv) {
                            ->type_name("ROWS");
 
     bool json = false;
-    auto* jsonFlag = app.add_flag("--json", json, "Print the result as one JSON object, as a batch line gets");
+    auto* jsonFlag = app.add_flag("--json", json, "Print the result as one JSON object, in the batch format");
 
     std::string jsonlPath;
     auto* jsonl = app.add_option("--jsonl", jsonlPath,
@@ -168,6 +173,13 @@ int main(int argc, char** argv) {
                       ->expected(0, 1)
                       ->type_name("[FILE]");
     jsonl->excludes(moreThan30)->excludes(jsonFlag);
+
+    unsigned jobs = std::min(ladder::cli::AvailableProcessors(), kMostDefaultJobs);
+    auto* jobsOption = app.add_option("-j,--jobs", jobs,
+                                      "Threads that process a batch (default: one per processor,\n"
+                                      "at most " + std::to_string(kMostDefaultJobs) + ")")
+                           ->check(CLI::Range(1u, 256u).description(""))
+                           ->type_name("N");
 
     try {
         app.parse(argc, argv);
@@ -179,8 +191,9 @@ int main(int argc, char** argv) {
 
     if (jsonl->count() > 0) {
         if (!ratings.empty()) return UsageError("--jsonl takes no RATING");
-        return RunBatch(jsonlPath);
+        return RunBatch(jsonlPath, jobs);
     }
+    if (jobsOption->count() > 0) return UsageError("--jobs needs --jsonl");
     if (ratings.empty()) return UsageError("no RATING given");
     if (ratings.size() > 4) return UsageError("at most 4 RATING texts, one per row");
     for (std::size_t row = 0; row < ratings.size(); ++row)
