@@ -2,9 +2,10 @@
 """Writes JSON Lines sheets for ladder-calc --jsonl: a season of ladder games.
 
 Most lines are two-player games (Duel), the rest three- or four-player
-knockouts (Group); ratings cluster around a ladder's usual range, players are
-marked as having played more than 30 games now and then, and a few ratings are
-mistyped so that the conversion fails. Deterministic for a given seed.
+knockouts (Group). The ladder matches players of similar strength: each game
+draws a level around the ladder's usual range and its players near it. Players
+are marked as having played more than 30 games now and then, and a few ratings
+are mistyped so that the conversion fails. Deterministic for a given seed.
 """
 
 import argparse
@@ -13,12 +14,8 @@ import random
 import sys
 
 
-def rating(rng):
-    return max(1, int(rng.gauss(1500, 350)))
-
-
-def rating_text(rng):
-    value = rating(rng)
+def rating_text(rng, level):
+    value = max(1, int(rng.gauss(level, 120)))
     roll = rng.random()
     if roll < 0.005:
         return rng.choice(["", "15OO", "1 500", "abc", "1.500"])  # typing mistakes
@@ -31,7 +28,8 @@ def rating_text(rng):
 
 def sheet(rng):
     players = rng.choices([2, 3, 4], weights=[60, 15, 25])[0]
-    ratings = [rating_text(rng) for _ in range(players)]
+    level = rng.gauss(1500, 300)
+    ratings = [rating_text(rng, level) for _ in range(players)]
     line = {"ratings": ratings}
     if rng.random() < 0.7:
         line["status"] = [int(rng.random() < 0.4) for _ in range(players)]
