@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -126,7 +127,7 @@ JsonLinesBatch::Chunk& JsonLinesBatch::StartChunk() {
     }
     const std::size_t wanted = std::max(kChunkBytes, carry_.size()) * 2 + kPadding;
     if (chunk.bytes.size() < wanted) chunk.bytes.resize(wanted);
-    std::memcpy(chunk.bytes.data(), carry_.data(), carry_.size());
+    std::copy(carry_.begin(), carry_.end(), chunk.bytes.begin());
     return chunk;
 }
 
