@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "About.h"
 #include "DesignedFonts.h"
+#include "MainWindow.h"
 #include "ProcessCommand.h"
 
 LadderApplication::LadderApplication(int& argc, char** argv)
@@ -17,6 +19,21 @@ LadderApplication::LadderApplication(int& argc, char** argv)
     // Closing the main window ends the program; nothing else does.
     setQuitOnLastWindowClosed(false);
 }
+
+LadderApplication::~LadderApplication() { DestroyWindows(); }
+
+void LadderApplication::CreateWindows() {
+    mainWindow_ = std::make_unique<TForm1>();
+    Form1 = mainWindow_.get();
+    // On X11 the icon name stands for the task-bar entry's text.
+    Form1->setWindowIconText(title_);
+    Form1->show();
+    // Owned through the main window: no task-bar entry of its own, hidden
+    // and shown with it, destroyed with it.
+    AboutForm = new TAboutForm(Form1);
+}
+
+void LadderApplication::DestroyWindows() { mainWindow_.reset(); }
 
 void LadderApplication::SetBoxPresenter(BoxPresenter presenter) { presenter_ = std::move(presenter); }
 

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "EventHandler.h"
 
 class QMessageBox;
+class TForm1;
 
 class LadderApplication : public QApplication, public ladder::FailureSink {
     Q_OBJECT
@@ -17,6 +19,12 @@ public:
     static inline const QString kTitle = QStringLiteral("Vantrel's Ladder System");
 
     LadderApplication(int& argc, char** argv);
+    ~LadderApplication() override;
+
+    // Start-up's windows, in this order: the main window Form1, shown at once,
+    // then the About window AboutForm, hidden. The application owns them.
+    void CreateWindows();
+    void DestroyWindows();
 
     // The task-bar entry's text and every ErrorBox's title.
     QString Title() const { return title_; }
@@ -35,4 +43,5 @@ public:
 private:
     QString title_ = kTitle;
     BoxPresenter presenter_;
+    std::unique_ptr<TForm1> mainWindow_;
 };

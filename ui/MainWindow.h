@@ -4,6 +4,7 @@
 // are members by their design names (Edit1, RadioGroup1, p1win, Button1, ...).
 
 #include <QMainWindow>
+#include <array>
 #include <QPointer>
 
 #include "ProcessCommand.h"
