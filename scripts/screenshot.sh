@@ -23,6 +23,9 @@ window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1
 pid=$!
 main=$(window "^Vantrel's Ladder System V 1\.10$") || fail "the main window did not appear"
 settle
+# The task-bar/icon text is the application's title, the caption the window's.
+xprop -id "$main" _NET_WM_ICON_NAME | grep -qF "\"Vantrel's Ladder System\"" ||
+  fail "the main window's icon name is not the application title"
 # No window manager here: a click on the empty background activates the window.
 # (Edit1 keeps its selected "0" and the focus.)
 xdotool mousemove --window "$main" 400 200 click 1
@@ -40,6 +43,9 @@ import -window "$main" docs/main-window.png
 xdotool key alt Right Down Return
 about=$(window "^About Vantrel's Ladder System$") || fail "the About window did not appear"
 settle
+# It belongs to the main window: no task-bar entry of its own.
+[[ "$(xprop -id "$about" WM_TRANSIENT_FOR)" == *"$(printf '%#x' "$main")"* ]] ||
+  fail "the About window is not the main window's"
 import -window "$about" docs/about-window.png
 xdotool key Return
 settle
