@@ -30,7 +30,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     ratingFields_ = {Edit1, Edit2, Edit3, Edit4};
     statusGroups_ = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4};
-    resultLabels_ = {{{p1win, p1loose, p1prob}, {p2win, p2loose, p2prob}, {p3win, p3loose, p3prob}, {p4win, p4loose, p4prob}}};
+    resultLabels_ = {{{p1win, p1loose, p1prob},
+                      {p2win, p2loose, p2prob},
+                      {p3win, p3loose, p3prob},
+                      {p4win, p4loose, p4prob}}};
     for (const auto& row : resultLabels_)
         for (QLabel* label : row) ShowResult(label, label->text());
 
