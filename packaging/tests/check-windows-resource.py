@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Compiles the Windows resource script with a mingw-w64 windres and reads the
+compiled resources back: the icon MAINICON is the generated mainicon.ico, and
+the version block holds the program file's versions and names.
+
+    check-windows-resource.py WINDRES SCRIPT.rc ICON_DIR
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
+
+EXPECTED_STRINGS = {
+    "FileDescription": "Ladder Calculater for Battle.net Games",
+    "FileVersion": "1.1.0.0",
+    "ProductName": "Vantrel's Ladder System",
+    "ProductVersion": "1.0.0.0",
+}
+
+
+def fail(message):
+    print(f"check-windows-resource: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def align4(offset):
+    return (offset + 3) & ~3
+
+
+def utf16z(buffer, offset):
+    """A zero-terminated UTF-16LE text at offset, and the offset after its zero."""
+    end = offset
+    while buffer[end:end + 2] != b"\0\0":
+        end += 2
+    return buffer[offset:end].decode("utf-16-le"), end + 2
+
+
+def id_or_name(buffer, offset):
+    (first,) = struct.unpack_from("<H", buffer, offset)
+    if first == 0xFFFF:
+        return struct.unpack_from("<H", buffer, offset + 2)[0], offset + 4
+    return utf16z(buffer, offset)
+
+
+def resources(res):
+    """(type, name, data) of every entry of a .res file."""
+    entries, offset = [], 0
+    while offset < len(res):
+        data_size, header_size = struct.unpack_from("<II", res, offset)
+        kind, after = id_or_name(res, offset + 8)
+        name, _ = id_or_name(res, after)
+        start = offset + header_size
+        if data_size:
+            entries.append((kind, name, res[start:start + data_size]))
+        offset = align4(start + data_size)
+    return entries
+
+
+def version_node(data, offset):
+    """One node of a version block: (key, value bytes, children), end offset."""
+    length, value_length, text = struct.unpack_from("<HHH", data, offset)
+    key, cursor = utf16z(data, offset + 6)
+    cursor = align4(cursor)
+    value_bytes = value_length * 2 if text else value_length
+    value = data[cursor:cursor + value_bytes]
+    cursor = align4(cursor + value_bytes)
+    children = []
+    while cursor < offset + length:
+        child, cursor = version_node(data, cursor)
+        children.append(child)
+        cursor = align4(cursor)
+    return (key, value, children), offset + length
+
+
+def main():
+    windres, script, icon_dir = sys.argv[1:4]
+    command = [windres]
+    # Without the mingw-w64 compiler, the host's C preprocessor does the same job.
+    if not shutil.which(os.path.basename(windres).replace("windres", "gcc")):
+        command += ["--preprocessor=cpp", "--preprocessor-arg=-DRC_INVOKED"]
+    command += ["-I", icon_dir, "-i", script]
+
+    with tempfile.TemporaryDirectory() as scratch:
+        # The object file a MinGW build links, and the plain resources to read back.
+        for form, output in (("coff", "resources.o"), ("res", "resources.res")):
+            run = subprocess.run(command + ["-O", form, "-o", os.path.join(scratch, output)],
+                                 capture_output=True, text=True)
+            if run.returncode != 0 or run.stderr:
+                fail(f"windres -O {form}: {run.stderr.strip()} (exit {run.returncode})")
+        with open(os.path.join(scratch, "resources.res"), "rb") as file:
+            entries = resources(file.read())
+    with open(os.path.join(icon_dir, "mainicon.ico"), "rb") as file:
+        ico = file.read()
+
+    icons = [(name, data) for kind, name, data in entries if kind == RT_ICON]
+    groups = [(name, data) for kind, name, data in entries if kind == RT_GROUP_ICON]
+    versions = [(name, data) for kind, name, data in entries if kind == RT_VERSION]
+    if len(icons) != 1 or len(groups) != 1 or len(versions) != 1:
+        fail(f"expected one icon, one icon group and one version block, found {len(icons)}, "
+             f"{len(groups)} and {len(versions)}")
+
+    # MAINICON: the one image of mainicon.ico, 32 x 32 with 16 colours at 4 bits.
+    icon_id, image = icons[0]
+    group_name, group = groups[0]
+    if group_name != "MAINICON":
+        fail(f"the icon group is named {group_name!r}, not MAINICON")
+    if image != ico[22:]:
+        fail("the icon resource is not the image of mainicon.ico")
+    reserved, kind, count = struct.unpack_from("<HHH", group, 0)
+    width, height, colours, _, planes, bits, size, member = struct.unpack_from("<BBBBHHIH", group, 6)
+    if (reserved, kind, count) != (0, 1, 1):
+        fail(f"MAINICON's directory is {(reserved, kind, count)}, not one icon")
+    if (width, height, colours, planes, bits, size, member) != (32, 32, 16, 1, 4, len(image), icon_id):
+        fail(f"MAINICON's entry is {(width, height, colours, planes, bits, size, member)}")
+    print("MAINICON: the 32 x 32, 16-colour image of mainicon.ico")
+
+    # The version block: fixed versions, then the strings.
+    version_name, block = versions[0]
+    (key, fixed, children), _ = version_node(block, 0)
+    if version_name != 1 or key != "VS_VERSION_INFO":
+        fail(f"the version block is {version_name!r}/{key!r}")
+    signature, _, file_ms, file_ls, product_ms, product_ls, _, _, file_os, file_type, _, _, _ = \
+        struct.unpack("<13I", fixed)
+    if signature != 0xFEEF04BD:
+        fail(f"the fixed version information has signature {signature:#x}")
+    file_version = (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF)
+    product_version = (product_ms >> 16, product_ms & 0xFFFF, product_ls >> 16, product_ls & 0xFFFF)
+    if file_version != (1, 1, 0, 0) or product_version != (1, 0, 0, 0):
+        fail(f"file version {file_version}, product version {product_version}")
+    if (file_os, file_type) != (0x40004, 1):
+        fail(f"file OS {file_os:#x}, type {file_type:#x}: not a Windows NT application")
+
+    string_info = [child for child in children if child[0] == "StringFileInfo"]
+    if len(string_info) != 1 or len(string_info[0][2]) != 1:
+        fail("expected one StringFileInfo with one string table")
+    table = string_info[0][2][0]
+    strings = {name: value.decode("utf-16-le").rstrip("\0") for name, value, _ in table[2]}
+    if strings != EXPECTED_STRINGS:
+        fail(f"the strings are {strings}")
+    translations = [value for child in children if child[0] == "VarFileInfo"
+                    for name, value, _ in child[2] if name == "Translation"]
+    if len(translations) != 1 or struct.unpack("<HH", translations[0]) != (int(table[0][:4], 16), int(table[0][4:], 16)):
+        fail(f"the translation does not name the string table {table[0]}")
+    print(f"version block: file 1.1.0.0, product 1.0.0.0, strings {strings}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Starts the calculator as a desktop menu would, from the Exec line of its
+# desktop entry, on a real X display (Xvfb when there is none): waits for the
+# main window, checks that the window belongs to the entry, then ends it
+# through "Arquivo" > "Sair" and expects exit code 0.
+#
+#   start-from-desktop-entry.sh ENTRY.desktop [BIN_DIR]
+#
+# With BIN_DIR the Exec program must be found there (an installed tree), not
+# elsewhere on PATH.
+set -euo pipefail
+
+entry="$1"
+bin_dir="${2:-}"
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+fi
+
+fail() { echo "start-from-desktop-entry: $*" >&2; exit 1; }
+
+# The value of KEY in the [Desktop Entry] group.
+entry_value() {
+  awk -v key="$1" '
+    /^\[/ { in_group = ($0 == "[Desktop Entry]"); next }
+    in_group && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+  ' "$entry"
+}
+
+exec_line="$(entry_value Exec)"
+[[ -n "$exec_line" ]] || fail "$entry has no Exec line"
+# The entry's command, without field codes (a menu fills them with files to open).
+read -ra command <<<"$exec_line"
+words=()
+for word in "${command[@]}"; do [[ "$word" == %* ]] || words+=("$word"); done
+
+if [[ -n "$bin_dir" ]]; then
+  export PATH="$bin_dir:$PATH"
+  found="$(command -v "${words[0]}")" || fail "${words[0]} is not in $bin_dir"
+  [[ "$found" == "$bin_dir/${words[0]}" ]] || fail "${words[0]} resolves to $found, not to $bin_dir"
+fi
+
+# Whatever the caller's tests use, this is a real display.
+unset QT_QPA_PLATFORM
+"${words[@]}" 2>/dev/null &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window="$(timeout 30 xdotool search --sync --onlyvisible --name "^Vantrel's Ladder System V 1\.10\$" | head -n1)" ||
+  fail "'$exec_line' showed no main window"
+echo "'$exec_line' showed its main window (X id $window)"
+
+# The desktop associates the window with the entry through its class.
+wm_class="$(entry_value StartupWMClass)"
+if [[ -n "$wm_class" ]]; then
+  xprop -id "$window" WM_CLASS | grep -qF ", \"$wm_class\"" ||
+    fail "the window's class is not $wm_class: $(xprop -id "$window" WM_CLASS)"
+fi
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window carries no 32 x 32 icon"
+
+# No window manager here: give the window the focus, then "Arquivo" > "Sair".
+xdotool windowfocus --sync "$window"
+xdotool key alt Down Down Return
+if ! timeout 30 tail --pid="$pid" -f /dev/null; then
+  fail "the program did not end after \"Sair\""
+fi
+status=0
+wait "$pid" || status=$?
+trap - EXIT
+((status == 0)) || fail "the program ended with exit code $status"
+echo "\"Sair\" ended it with exit code 0"
