@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --preset default
+# The Debian package installs, starts and removes cleanly (dpkg needs root).
+if ((EUID == 0)); then bash scripts/check-deb.sh; else echo "Skipped scripts/check-deb.sh: needs root"; fi
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan

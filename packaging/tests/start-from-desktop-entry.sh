@@ -42,9 +42,19 @@ fi
 
 # Whatever the caller's tests use, this is a real display.
 unset QT_QPA_PLATFORM
-"${words[@]}" 2>/dev/null &
+errors="$(mktemp)"
+"${words[@]}" 2>"$errors" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -f "$errors"' EXIT
+
+fail() {
+  echo "start-from-desktop-entry: $*" >&2
+  if [[ -s "$errors" ]]; then
+    echo "The program's standard error:" >&2
+    tail -n 40 "$errors" >&2
+  fi
+  exit 1
+}
 
 window="$(timeout 30 xdotool search --sync --onlyvisible --name "^Vantrel's Ladder System V 1\.10\$" | head -n1)" ||
   fail "'$exec_line' showed no main window"
@@ -66,6 +76,5 @@ if ! timeout 30 tail --pid="$pid" -f /dev/null; then
 fi
 status=0
 wait "$pid" || status=$?
-trap - EXIT
 ((status == 0)) || fail "the program ended with exit code $status"
 echo "\"Sair\" ended it with exit code 0"
