@@ -5,8 +5,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/debian-packages.txt")
 missing=()
 for pkg in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  # One line per installed architecture; any installed copy of the native one will do.
+  dpkg-query -W -f='${Status}\n' "$pkg:$(dpkg --print-architecture)" 2>/dev/null | grep -qx "install ok installed" ||
+    dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -qx "install ok installed" || missing+=("$pkg")
 done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
