@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-builds everything for 64-bit ARM (where long double is binary128, so
+# the portable Extended80 backend is chosen on its own), runs the whole test
+# suite under qemu-user, and checks that the ARM build's engine answers are
+# bit for bit those of this machine's native x87 build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "Adding the arm64 architecture for its -dev packages"
+  dpkg --add-architecture arm64
+fi
+bash scripts/install-deps.sh
+bash scripts/install-deps.sh scripts/debian-packages-aarch64.txt
+bash scripts/build.sh default  # the native reference
+bash scripts/build.sh aarch64
+ctest --preset aarch64
