@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,9 +114,14 @@ BENCHMARK(BM_ProcessSheetGroup);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                nanoseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark.
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name)))
+                nanoseconds_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            if (median) medians_.insert(run.run_name.function_name);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
@@ -124,7 +130,7 @@ public:
             return it == nanoseconds_.end() ? NAN : it->second;
         };
         const double naive = at("BM_NaiveDouble");
-        std::printf("\nRatios to one naive double evaluation (%.2f ns):\n", naive);
+        std::printf("\nRatios of CPU time to one naive double evaluation (%.2f ns):\n", naive);
         std::printf("  WinExpectancy          %6.2f  (goal <= 1.0)\n", at("BM_WinExpectancy") / naive);
         std::printf("  DirectWinExpectancy    %6.2f\n", at("BM_DirectWinExpectancy") / naive);
         std::printf("  KnockoutWinChance      %6.2f\n", at("BM_KnockoutWinChance") / naive);
@@ -134,6 +140,7 @@ public:
 
 private:
     std::map<std::string, double> nanoseconds_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace

@@ -66,13 +66,16 @@ public:
     // Whole-number roundings; both exact.
     Extended80 RoundedToWhole() const { return Extended80(roundevenl(value_)); }
     Extended80 TruncatedToWhole() const {
-        // Without touching the control word for the usual small values:
-        // nearest, then one step toward zero if that went away from zero.
+        // Small values stay in registers: the nearest whole number, then one
+        // step toward zero if that went away from zero.
         if (!(value_ > -0x1p62L && value_ < 0x1p62L)) return Extended80(truncl(value_));
-        std::int64_t n = NearestInt64();
-        const long double whole = static_cast<long double>(n);
-        if (value_ >= 0 ? whole > value_ : whole < value_) n += value_ >= 0 ? -1 : 1;
-        return Extended80(n == 0 ? std::copysign(0.0L, value_) : static_cast<long double>(n));
+        long double whole = NearestWholeOfSmall(value_);
+        if (value_ >= 0) {
+            if (whole > value_) whole -= 1;
+        } else if (whole < value_) {
+            whole += 1;
+        }
+        return Extended80(whole == 0 ? std::copysign(0.0L, value_) : whole);
     }
 
     // Nearest whole number, ties to even, for a value within (-2^62, 2^62)
@@ -104,6 +107,13 @@ private:
         std::uint16_t t;
         std::memcpy(&t, reinterpret_cast<const unsigned char*>(&value_) + 8, 2);
         return t;
+    }
+
+    // Nearest whole number, ties to even, of |v| < 2^62: adding 1.5 x 2^63
+    // leaves no fraction bits in a 64-bit significand, so the sum rounds.
+    static long double NearestWholeOfSmall(long double v) {
+        const long double shifted = v + 0x1.8p63L;  // not reassociated: no fast-math
+        return shifted - 0x1.8p63L;
     }
 
     // The explicit checks that replace unmasked processor exceptions.

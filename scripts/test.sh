@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test against both
-# Extended80 backends: native (x87 long double, preset default) and portable
-# (MPFR, preset soft). The portable build also checks that its answers are
-# bit for bit those of the native build.
+# Installs what is missing, builds, and runs every test: the release build
+# against both Extended80 backends, native (x87 long double, preset default)
+# and portable (MPFR, preset soft, which also checks that its answers are bit
+# for bit the native build's); the suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer; a bounded run of each fuzz target; and, in CI or
+# with LADDER_CROSS_AARCH64=1, the cross-built ARM64 suite under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh default
 ctest --preset default
+
 if grep -q '^LADDER_SOFT_EXTENDED:BOOL=ON' build/default/CMakeCache.txt; then
   echo "long double is not the x87 format here: the default build already is the portable one"
-  exit 0
+else
+  bash scripts/build.sh soft
+  ctest --preset soft
 fi
-bash scripts/build.sh soft
-ctest --preset soft
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan
+
+bash scripts/fuzz.sh
+
+if [[ "${LADDER_CROSS_AARCH64:-${CI:-}}" =~ ^(1|true)$ ]]; then
+  bash scripts/cross-aarch64.sh
+fi

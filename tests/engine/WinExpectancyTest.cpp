@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <climits>
+#include <random>
 
 #include "MatchEvaluation.h"
 #include "TestSupport.h"
@@ -183,6 +184,30 @@ TEST(WholeNumbers, TruncateAndRoundToInt32) {
         FAIL();
     } catch (const Failure& f) {
         EXPECT_STREQ(f.what(), "Invalid floating point operation");
+    }
+}
+
+TEST(WholeNumbers, TruncationAndRoundingAcrossMagnitudes) {
+    // Properties rather than values: whole, toward zero (or nearest), less
+    // than one away, sign kept; over every binade a rating computation can use.
+    std::mt19937_64 random(7);
+    const Extended80 one = Extended80::FromInt(1);
+    for (int exponent = -70; exponent <= 70; ++exponent) {
+        for (int i = 0; i < 200; ++i) {
+            const std::uint64_t significand = random() | (1ULL << 63);
+            Extended80 v = Scaled(significand, exponent - 63);
+            if (i & 1) v = -v;
+            const Extended80 t = TruncateToWhole(v);
+            ASSERT_EQ(t, t.RoundedToWhole()) << ToDecimalString(v, 21);
+            ASSERT_EQ(t.Negative(), v.Negative()) << ToDecimalString(v, 21);
+            const Extended80 gap = v.Negative() ? t - v : v - t;
+            ASSERT_TRUE(gap >= Extended80() && gap < one) << ToDecimalString(v, 21);
+            const Extended80 r = v.RoundedToWhole();
+            const Extended80 rgap = r > v ? r - v : v - r;
+            ASSERT_TRUE(rgap <= Scaled(1, -1)) << ToDecimalString(v, 21);
+            if (rgap == Scaled(1, -1)) ASSERT_EQ(r * Scaled(1, -1), (r * Scaled(1, -1)).RoundedToWhole());  // ties to even
+            if (exponent < 30) ASSERT_EQ(RoundToInt32(v), static_cast<std::int32_t>(r.NearestInt64()));
+        }
     }
 }
 
