@@ -8,6 +8,7 @@
 // power), random 32-bit rating pairs, random full sheets through the Process
 // command (texts and failures, knockout chances), and the Extended80
 // arithmetic itself on random operands across the whole format.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -174,10 +175,22 @@ Extended80 Operand(Random& random) {
     return Extended80::FromParts(negative, static_cast<std::uint16_t>(exponent), significand);
 }
 
+// A value close to v, so that a sum or difference cancels many bits.
+Extended80 Neighbour(Random& random, Extended80 v) {
+    std::uint64_t significand = v.Significand() ^ (((1ULL << random.Between(1, 63)) - 1) & random.Bits());
+    int exponent = v.BiasedExponent();
+    if (exponent != 0) {  // a normal neighbour, one binade up or down at most
+        exponent = std::clamp(exponent + static_cast<int>(random.Between(-1, 1)), 1, 0x7FFE);
+        significand |= 1ULL << 63;
+    }
+    return Extended80::FromParts(random.OneIn(2), static_cast<std::uint16_t>(exponent), significand);
+}
+
 void Arithmetic(Random& random, int count) {
     Line("# Extended80: a b, then a+b a-b a*b a/b, a<b a==b, whole roundings, a x 2^n, decimal text");
     for (int i = 0; i < count; ++i) {
-        const Extended80 a = Operand(random), b = Operand(random);
+        const Extended80 a = Operand(random);
+        const Extended80 b = random.OneIn(4) ? Neighbour(random, a) : Operand(random);
         const int n = static_cast<int>(random.OneIn(2) ? random.Between(-80, 80) : random.Between(-33000, 33000));
         std::string line = Hex(a) + " " + Hex(b);
         line += " " + Answer([&] { return Hex(a + b); });
