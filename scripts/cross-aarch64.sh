@@ -3,14 +3,18 @@
 # the portable Extended80 backend is chosen on its own), runs the whole test
 # suite under qemu-user, and checks that the ARM build's engine answers are
 # bit for bit those of this machine's native x87 build.
+# Exit status 3: the cross toolchain could not be installed, nothing was run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "Adding the arm64 architecture for its -dev packages"
   dpkg --add-architecture arm64
 fi
-bash scripts/install-deps.sh
-bash scripts/install-deps.sh scripts/debian-packages-aarch64.txt
+if ! bash scripts/install-deps.sh scripts/debian-packages-aarch64.txt; then
+  echo "the ARM64 cross toolchain could not be installed: ARM64 check NOT run" >&2
+  exit 3
+fi
 bash scripts/build.sh default  # the native reference
 bash scripts/build.sh aarch64
 ctest --preset aarch64

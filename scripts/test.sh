@@ -25,5 +25,13 @@ ctest --preset asan
 bash scripts/fuzz.sh
 
 if [[ "${LADDER_CROSS_AARCH64:-${CI:-}}" =~ ^(1|true)$ ]]; then
-  bash scripts/cross-aarch64.sh
+  # A registry hiccup in installing the cross toolchain is reported, not fatal;
+  # any failure of the ARM64 build or its tests is.
+  status=0
+  bash scripts/cross-aarch64.sh || status=$?
+  if ((status == 3)); then
+    echo "WARNING: ARM64 cross check skipped (packages unavailable)" >&2
+  elif ((status != 0)); then
+    exit "$status"
+  fi
 fi
