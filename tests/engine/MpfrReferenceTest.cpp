@@ -184,7 +184,7 @@ TEST(MpfrReference, Extended80ArithmeticOnRandomOperands) {
                        : kind < 7 ? 0x7FFE - static_cast<int>(random() % 64)
                        : kind < 8 ? 1 + static_cast<int>(random() % 64)
                                   : 0;
-        if (exponent == 0) significand = kind == 8 ? significand >> (random() % 64 + 1) : 0;  // subnormal or zero
+        if (exponent == 0) significand = kind == 8 ? significand >> (random() % 63 + 1) : 0;  // subnormal or zero
         return Extended80::FromParts(negative, static_cast<std::uint16_t>(exponent), significand);
     };
     using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
