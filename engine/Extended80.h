@@ -39,4 +39,14 @@ inline std::int32_t RoundToInt32(Extended80 v) {
 // Decimal rendering for diagnostics and tests ("%.*Lg"-like, locale free).
 std::string ToDecimalString(Extended80 v, int significantDigits);
 
+// RoundToInt32(TruncateToWhole(v)) in one step: the same result, the same
+// failure, without forming the whole Extended80 in between.
+inline std::int32_t TruncateToInt32(Extended80 v) {
+    if (!(v > Extended80::FromInt(-(std::int64_t{1} << 32)) && v < Extended80::FromInt(std::int64_t{1} << 32)))
+        return RoundToInt32(TruncateToWhole(v));
+    const std::int64_t n = v.TruncatedInt64();
+    if (n < INT32_MIN || n > INT32_MAX) ThrowFloatInvalidOperation();
+    return static_cast<std::int32_t>(n);
+}
+
 }  // namespace ladder

@@ -78,6 +78,19 @@ public:
         return Extended80(whole == 0 ? std::copysign(0.0L, value_) : whole);
     }
 
+    // Toward zero, for a value within (-2^62, 2^62) (caller checks); no
+    // control-word switch (the SSE3 truncating store).
+    std::int64_t TruncatedInt64() const {
+#if defined(__x86_64__) || defined(__i386__)
+        std::int64_t n;
+        long double v = value_;
+        __asm__("fisttpll %0" : "=m"(n) : "t"(v) : "st");
+        return n;
+#else
+        return static_cast<std::int64_t>(value_);
+#endif
+    }
+
     // Nearest whole number, ties to even, for a value within (-2^62, 2^62)
     // (caller checks). One conversion in the established round-to-nearest mode.
     std::int64_t NearestInt64() const {

@@ -83,6 +83,17 @@ public:
     constexpr Extended80 RoundedToWhole() const { return ToWhole(true); }
     constexpr Extended80 TruncatedToWhole() const { return ToWhole(false); }
 
+    // Toward zero, for a value within (-2^62, 2^62) (caller checks). Beyond
+    // 64 bits, like the x87, the integer indefinite.
+    constexpr std::int64_t TruncatedInt64() const {
+        const Decoded d = Decode();
+        if (d.kind == Kind::Zero) return 0;
+        if (d.kind != Kind::Finite || d.exponent > 64) return INT64_MIN;
+        const std::uint64_t n = d.exponent <= 0 ? 0 : d.significand >> (64 - d.exponent);
+        if (n >> 63) return INT64_MIN;  // -2^63 itself, or out of range
+        return d.negative ? -static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n);
+    }
+
     // Nearest whole number, ties to even, for a value within (-2^62, 2^62)
     // (caller checks). Beyond 64 bits, like the x87, the integer indefinite.
     constexpr std::int64_t NearestInt64() const {

@@ -67,8 +67,8 @@ RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusC
 
     const Extended80 k = Extended80::FromInt(KFactor(status, ratings[seat - 1]));
     RowResult result;
-    result.WinPoints = RoundToInt32(TruncateToWhole((kOne - chance) * k));
-    result.LossPoints = RoundToInt32(TruncateToWhole(chance * k));
+    result.WinPoints = TruncateToInt32((kOne - chance) * k);
+    result.LossPoints = TruncateToInt32(chance * k);
     result.WinPercent = RoundToInt32(chance * kHundred);
     return result;
 }

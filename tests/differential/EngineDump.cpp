@@ -187,7 +187,7 @@ Extended80 Neighbour(Random& random, Extended80 v) {
 }
 
 void Arithmetic(Random& random, int count) {
-    Line("# Extended80: a b, then a+b a-b a*b a/b, a<b a==b, whole roundings, a x 2^n, decimal text");
+    Line("# Extended80: a b, then a+b a-b a*b a/b, a<b a==b, whole roundings and conversions, a x 2^n, decimal text");
     for (int i = 0; i < count; ++i) {
         const Extended80 a = Operand(random);
         const Extended80 b = random.OneIn(4) ? Neighbour(random, a) : Operand(random);
@@ -201,8 +201,9 @@ void Arithmetic(Random& random, int count) {
         line += " " + Hex(a.RoundedToWhole()) + " " + Hex(a.TruncatedToWhole());
         line += " " + Answer([&] { return Hex(TruncateToWhole(a)); });
         line += " " + Answer([&] { return std::to_string(RoundToInt32(a)); });
+        line += " " + Answer([&] { return std::to_string(TruncateToInt32(a)); });
         if (b > Extended80::FromInt(-(1LL << 62)) && b < Extended80::FromInt(1LL << 62))
-            line += " " + std::to_string(b.NearestInt64());
+            line += " " + std::to_string(b.NearestInt64()) + " " + std::to_string(b.TruncatedInt64());
         line += " " + Answer([&] { return Hex(a.ScaledByPowerOfTwo(n)); });
         line += " " + ToDecimalString(a, 21) + " " + ToDecimalString(b, 17);
         Line(line);

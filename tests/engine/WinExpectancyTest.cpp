@@ -179,6 +179,12 @@ TEST(WholeNumbers, TruncateAndRoundToInt32) {
     EXPECT_EQ(RoundToInt32(Extended80::FromInt(INT32_MAX) + Scaled(1, -2)), INT32_MAX);
     EXPECT_THROW(RoundToInt32(Extended80::FromInt(INT32_MAX) + Scaled(1, -1) + Scaled(1, -3)), FloatInvalidOperationError);
     EXPECT_THROW(RoundToInt32(Extended80::FromInt(INT32_MIN) - Extended80::FromInt(1)), FloatInvalidOperationError);
+    // Truncation first: just outside the range still truncates into it.
+    EXPECT_EQ(TruncateToInt32(Extended80::FromInt(INT32_MIN) - Scaled(9, -4)), INT32_MIN);
+    EXPECT_EQ(TruncateToInt32(Extended80::FromInt(INT32_MAX) + Scaled(15, -4)), INT32_MAX);
+    EXPECT_THROW(TruncateToInt32(Extended80::FromInt(INT32_MIN) - Extended80::FromInt(1)), FloatInvalidOperationError);
+    EXPECT_THROW(TruncateToInt32(Extended80::FromInt(1LL << 40)), FloatInvalidOperationError);
+    EXPECT_EQ(TruncateToInt32(-Scaled(1, -37)), 0);
     try {
         RoundToInt32(Extended80::FromInt(1LL << 40));
         FAIL();
@@ -207,6 +213,16 @@ TEST(WholeNumbers, TruncationAndRoundingAcrossMagnitudes) {
             ASSERT_TRUE(rgap <= Scaled(1, -1)) << ToDecimalString(v, 21);
             if (rgap == Scaled(1, -1)) ASSERT_EQ(r * Scaled(1, -1), (r * Scaled(1, -1)).RoundedToWhole());  // ties to even
             if (exponent < 30) ASSERT_EQ(RoundToInt32(v), static_cast<std::int32_t>(r.NearestInt64()));
+            // The one-step form gives the same value or the same failure.
+            const auto outcome = [](auto f) {
+                try {
+                    return std::to_string(f());
+                } catch (const Failure& e) {
+                    return e.Message();
+                }
+            };
+            ASSERT_EQ(outcome([&] { return TruncateToInt32(v); }), outcome([&] { return RoundToInt32(t); }))
+                << ToDecimalString(v, 21);
         }
     }
 }

@@ -1,0 +1,47 @@
+#pragma once
+// The application object: the title, the icon and the look shared by every
+// window, and the ErrorBox that shows each failure leaving an event handler.
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "EventHandler.h"
+
+class QMessageBox;
+class TForm1;
+
+class LadderApplication : public QApplication, public ladder::FailureSink {
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("Vantrel's Ladder System");
+
+    LadderApplication(int& argc, char** argv);
+    ~LadderApplication() override;
+
+    // Start-up's windows, in this order: the main window Form1, shown at once,
+    // then the About window AboutForm, hidden. The application owns them.
+    void CreateWindows();
+    void DestroyWindows();
+
+    // The task-bar entry's text and every ErrorBox's title.
+    QString Title() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+
+    // Shows one failure: a critical box over every window, then the window
+    // that was active is active again.
+    void ErrorBox(const std::exception& failure);
+    void ShowFailure(const std::exception& failure) override { ErrorBox(failure); }
+
+    // How the ready box is put in front of the user; by default its own modal
+    // loop. Tests look at the box instead of blocking on it.
+    using BoxPresenter = std::function<void(QMessageBox& box)>;
+    void SetBoxPresenter(BoxPresenter presenter);
+
+private:
+    QString title_ = kTitle;
+    BoxPresenter presenter_;
+    std::unique_ptr<TForm1> mainWindow_;
+};

@@ -1,0 +1,107 @@
+#include "JsonText.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace ladder::cli {
+
+namespace {
+
+// Output is formed in place: the buffer is first grown by an upper bound of
+// what a call writes, then cut back to what it wrote.
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::size_t kLongestEscape = 6;  // \u001f
+
+// Room a text needs as a JSON string literal, quotes included.
+std::size_t LiteralBound(std::string_view text) { return kLongestEscape * text.size() + 2; }
+
+char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* PutEscaped(char* at, std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            *at++ = c;
+            continue;
+        }
+        *at++ = '\\';
+        switch (byte) {
+            case '"': *at++ = '"'; break;
+            case '\\': *at++ = '\\'; break;
+            case '\b': *at++ = 'b'; break;
+            case '\f': *at++ = 'f'; break;
+            case '\n': *at++ = 'n'; break;
+            case '\r': *at++ = 'r'; break;
+            case '\t': *at++ = 't'; break;
+            default:
+                at = Put(at, "u00");
+                *at++ = kHexDigits[byte >> 4];
+                *at++ = kHexDigits[byte & 0xF];
+        }
+    }
+    return at;
+}
+
+char* PutLiteral(char* at, std::string_view text) {
+    *at++ = '"';
+    at = PutEscaped(at, text);
+    *at++ = '"';
+    return at;
+}
+
+// Grows out by bound bytes and returns where writing starts.
+char* Claim(std::string& out, std::size_t bound) {
+    const std::size_t start = out.size();
+    out.resize(start + bound);
+    return out.data() + start;
+}
+
+void Release(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    Release(out, PutLiteral(Claim(out, LiteralBound(text)), text));
+}
+
+void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
+                        std::optional<std::string_view> failure) {
+    constexpr std::string_view kRowsStart = "{\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
+    std::size_t bound = kRowsStart.size() + kRowsEnd.size() + 1 + (failure ? LiteralBound(*failure) : kNull.size());
+    for (int row = 0; row < 4; ++row)
+        bound += 8 + LiteralBound(sheet.WinText[row]) + LiteralBound(sheet.LossText[row]) +
+                 LiteralBound(sheet.ProbText[row]);
+
+    char* at = Put(Claim(out, bound), kRowsStart);
+    for (int row = 0; row < 4; ++row) {
+        if (row > 0) at = Put(at, ", ");
+        if (!written[row]) {
+            at = Put(at, kNull);
+            continue;
+        }
+        *at++ = '[';
+        at = Put(PutLiteral(at, sheet.WinText[row]), ", ");
+        at = Put(PutLiteral(at, sheet.LossText[row]), ", ");
+        at = PutLiteral(at, sheet.ProbText[row]);
+        *at++ = ']';
+    }
+    at = Put(at, kRowsEnd);
+    at = failure ? PutLiteral(at, *failure) : Put(at, kNull);
+    *at++ = '}';
+    Release(out, at);
+}
+
+void AppendInvalidObject(std::string& out, std::size_t lineNumber, std::string_view problem) {
+    constexpr std::string_view kStart = "{\"invalid\": \"line ", kEnd = "\"}";
+    char* at = Put(Claim(out, kStart.size() + 24 + 2 + LiteralBound(problem) + kEnd.size()), kStart);
+    at = std::to_chars(at, at + 24, lineNumber).ptr;
+    at = Put(at, ": ");
+    at = PutEscaped(at, problem);
+    Release(out, Put(at, kEnd));
+}
+
+}  // namespace ladder::cli

@@ -1,0 +1,16 @@
+#pragma once
+// One sheet as an aligned text table under the window's own headings.
+
+#include <string>
+
+#include "SheetRun.h"
+
+namespace ladder::cli {
+
+// Rows the run wrote show their three texts. After a completed run the other
+// rows follow with "-" in place of results: the run did not evaluate them and
+// they kept their start value. After a failed run only the rows written
+// before the failure are listed, and nothing at all when there are none.
+std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, bool runCompleted);
+
+}  // namespace ladder::cli

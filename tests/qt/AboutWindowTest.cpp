@@ -1,0 +1,250 @@
+// The About window through its real widgets: layout and texts, the icon,
+// showing and hiding, its place, and that it stays one window.
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "About.h"
+#include "MainWindow.h"
+#include "WindowTestSupport.h"
+
+namespace {
+
+enum class Hide { OkClick, OkEnter, OkSpace, CloseBox };
+
+void HideAbout(Hide how) {
+    switch (how) {
+        case Hide::OkClick: QTest::mouseClick(AboutForm->Button1, Qt::LeftButton); break;
+        case Hide::OkEnter: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); break;
+        case Hide::OkSpace: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); break;
+        // What the window system sends for the close box or Alt+F4.
+        case Hide::CloseBox: AboutForm->windowHandle()->close(); break;
+    }
+}
+
+void ShowAbout() {
+    ChooseMenuItem(Form1->About1);
+    QTRY_COMPARE(QApplication::activeWindow(), AboutForm.data());
+}
+
+QList<TAboutForm*> AboutWindows() {
+    QList<TAboutForm*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<TAboutForm*>(window)) found << about;
+    return found;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Hide)
+
+class AboutWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        App().CreateWindows();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+    void cleanup() { App().DestroyWindows(); }
+
+    void hiddenAtStart() {
+        QVERIFY(AboutForm != nullptr);
+        QVERIFY(!AboutForm->isVisible());
+        QCOMPARE(AboutForm->parentWidget(), Form1.data());
+    }
+
+    void windowSettings() {
+        ShowAbout();
+        QCOMPARE(AboutForm->objectName(), "AboutForm");
+        QCOMPARE(AboutForm->windowTitle(), "About Vantrel's Ladder System");
+        QCOMPARE(AboutForm->pos(), QPoint(356, 202));
+        QCOMPARE(AboutForm->size(), QSize(360, 190));
+        // Fixed size; only the system menu and the close box.
+        QCOMPARE(AboutForm->minimumSize(), QSize(360, 190));
+        QCOMPARE(AboutForm->maximumSize(), QSize(360, 190));
+        const Qt::WindowFlags flags = AboutForm->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        // Modeless: the main window stays usable.
+        QCOMPARE(AboutForm->windowModality(), Qt::NonModal);
+        QVERIFY(Form1->isEnabled());
+        QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
+        QTest::keyClicks(Form1->Edit1, "5");
+        QCOMPARE(Form1->Edit1->text(), "05");
+        // No task-bar entry of its own: it belongs to the main window.
+        QCOMPARE(AboutForm->windowHandle()->transientParent(), Form1->windowHandle());
+        // Black everywhere the labels, the icon and the button leave free.
+        const QImage shown = AboutForm->grab().toImage();
+        for (const QPoint p : {QPoint(2, 2), QPoint(100, 150), QPoint(350, 100)})
+            QCOMPARE(shown.pixelColor(p), QColor(Qt::black));
+    }
+
+    void components_data() {
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QColor>("colour");
+        const QColor blue(0, 0, 255);
+        QTest::newRow("Label1") << QRect(120, 24, 164, 16) << "Vantrel's Ladder System" << "System" << 13 << true
+                                << false << QColor(255, 0, 0);
+        QTest::newRow("Label11") << QRect(144, 48, 103, 16) << "UIN : 000000000" << "Verdana" << 13 << false << true
+                                 << blue;
+        QTest::newRow("Label10") << QRect(128, 64, 145, 16) << "ladder@example.invalid" << "Verdana" << 13 << false
+                                 << true << blue;
+        QTest::newRow("Label9") << QRect(112, 80, 182, 16) << "https://ladder.example.invalid/" << "Verdana" << 13
+                                << false << true << blue;
+        QTest::newRow("Label2") << QRect(152, 112, 106, 13) << "TOTALY FREEWARE" << "MS Sans Serif" << 11 << false
+                                << false << QColor(255, 255, 0);
+        QTest::newRow("Button1") << QRect(277, 155, 75, 25) << "Ok" << "MS Sans Serif" << 11 << false << false
+                                 << QColor();
+    }
+
+    void components() {
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QColor, colour);
+        ShowAbout();
+        auto* widget = AboutForm->findChild<QWidget*>(QTest::currentDataTag());
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->geometry(), geometry);
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* button = qobject_cast<QPushButton*>(widget);
+        QCOMPARE(label ? label->text() : button->text(), text);
+        const QFontInfo resolved(widget->font());
+        QCOMPARE(widget->font().family(), family);
+        QVERIFY2(QFontDatabase::families().contains(resolved.family()), qPrintable(resolved.family()));
+        QCOMPARE(resolved.pixelSize(), pixelSize);
+        QCOMPARE(resolved.bold(), bold);
+        QCOMPARE(resolved.italic(), italic);
+        if (label) {
+            QCOMPARE(widget->palette().color(QPalette::WindowText), colour);
+            const QFontMetrics metrics(widget->font());
+            QVERIFY(metrics.horizontalAdvance(text) <= geometry.width());
+            QVERIFY(metrics.height() <= geometry.height());
+            // Plain lines: no links, no selection, nothing for the mouse.
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+            // As laid out, each line's middle lies 195 to 205 pixels in.
+            const int middle = geometry.left() + geometry.width() / 2;
+            QVERIFY(middle >= 195 && middle <= 205);
+        }
+        // Only "Ok" takes the focus.
+        QCOMPARE(widget->focusPolicy() != Qt::NoFocus, button != nullptr);
+    }
+
+    void icon() {
+        ShowAbout();
+        const QImage icon(":/icons/mainicon.xpm");
+        QCOMPARE(icon.size(), QSize(32, 32));
+        // The standard 16-colour palette only, black and yellow with silver,
+        // white and grey, and a transparency mask.
+        const QList<QRgb> palette16{0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                                    0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                                    0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+        QSet<QRgb> used;
+        bool transparent = false;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb pixel = icon.pixel(x, y);
+                if (qAlpha(pixel) == 0) {
+                    transparent = true;
+                    continue;
+                }
+                QVERIFY(palette16.contains(pixel));
+                used << pixel;
+            }
+        QVERIFY(transparent);
+        for (const QRgb colour : {0xFF000000, 0xFFFFFF00, 0xFFC0C0C0, 0xFFFFFFFF, 0xFF808080}) QVERIFY(used.contains(colour));
+
+        // Drawn once, unscaled, at the box's top-left; see-through elsewhere.
+        QCOMPARE(AboutForm->Image1->geometry(), QRect(40, 32, 89, 81));
+        QVERIFY(!AboutForm->Image1->hasScaledContents());
+        const QImage shown = AboutForm->grab().toImage();
+        const auto underLine = [](QPoint at) {
+            for (QLabel* line : {AboutForm->Label1, AboutForm->Label9, AboutForm->Label10, AboutForm->Label11})
+                if (line->geometry().contains(at)) return true;
+            return false;
+        };
+        for (int y = 0; y < 81; ++y)
+            for (int x = 0; x < 89; ++x) {
+                const QPoint at(40 + x, 32 + y);
+                if (underLine(at)) continue;  // the lines reaching into the box show through
+                QColor expected(Qt::black);
+                if (x < 32 && y < 32 && qAlpha(icon.pixel(x, y)) != 0) expected = icon.pixelColor(x, y);
+                QCOMPARE(shown.pixelColor(at), expected);
+            }
+        // The same image is every window's icon.
+        QCOMPARE(AboutForm->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+                 icon.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void showAndHide_data() {
+        QTest::addColumn<Hide>("how");
+        QTest::newRow("Ok clicked") << Hide::OkClick;
+        QTest::newRow("Enter presses Ok") << Hide::OkEnter;
+        QTest::newRow("space presses Ok") << Hide::OkSpace;
+        QTest::newRow("close box") << Hide::CloseBox;
+    }
+
+    void showAndHide() {
+        QFETCH(Hide, how);
+        TAboutForm* const window = AboutForm;
+        ShowAbout();
+        QCOMPARE(QApplication::focusWidget(), AboutForm->Button1);
+        // Moved by the user, the window comes back where it was left.
+        AboutForm->move(500, 320);
+        HideAbout(how);
+        QTRY_VERIFY(!AboutForm->isVisible());
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(AboutForm.data(), window);
+
+        ShowAbout();
+        QCOMPARE(AboutForm.data(), window);
+        QCOMPARE(AboutForm->pos(), QPoint(500, 320));
+        QCOMPARE(AboutForm->Label9->text(), "https://ladder.example.invalid/");
+        QCOMPARE(QApplication::focusWidget(), AboutForm->Button1);
+    }
+
+    void escapeDoesNothing() {
+        ShowAbout();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(AboutForm->isVisible());
+        QCOMPARE(QApplication::activeWindow(), AboutForm.data());
+    }
+
+    void labelClicksDoNothing() {
+        ShowAbout();
+        for (QLabel* label : {AboutForm->Label1, AboutForm->Label9, AboutForm->Label10, AboutForm->Label11,
+                              AboutForm->Label2, AboutForm->Image1})
+            QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(AboutForm->isVisible());
+        QCOMPARE(QApplication::focusWidget(), AboutForm->Button1);
+    }
+
+    void singleInstance() {
+        ShowAbout();
+        // "Sobre" again, from the main window in front: the same window comes
+        // to the front, no second one appears.
+        Form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Form1.data());
+        ShowAbout();
+        QCOMPARE(AboutWindows(), QList<TAboutForm*>{AboutForm.data()});
+        QCOMPARE(QApplication::activeWindow(), AboutForm.data());
+    }
+};
+
+LADDER_QT_TEST_MAIN(AboutWindowTest)
+#include "AboutWindowTest.moc"

@@ -1,0 +1,517 @@
+// The calculator window through its real widgets: start state, layout and
+// texts, runs typed and clicked, failures, focus, hints and accessibility.
+
+#include <QAccessible>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+
+#include "About.h"
+#include "ArithmeticEnvironment.h"
+#include "MainWindow.h"
+#include "WindowTestSupport.h"
+
+namespace {
+
+const QString kHint = QStringLiteral("You may count WINS + LOSSES + DISCONNECTS");
+const QColor kNoColour;  // the system's window-text colour
+
+QStringList Rows(const QStringList& row1, const QStringList& row2, const QStringList& row3,
+                 const QStringList& row4) {
+    return row1 + row2 + row3 + row4;
+}
+const QStringList kZeros{"0", "0", "0"};
+
+enum class Run { ButtonClick, MenuItem, EnterOnButton, SpaceOnButton, EnterInField };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Run)
+
+namespace {
+
+void Process(Run how) {
+    switch (how) {
+        case Run::ButtonClick: QTest::mouseClick(Form1->Button1, Qt::LeftButton); break;
+        case Run::MenuItem: ChooseMenuItem(Form1->Process1); break;
+        case Run::EnterOnButton:
+            Form1->Button1->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(Form1->Button1, Qt::Key_Return);
+            break;
+        case Run::SpaceOnButton:
+            Form1->Button1->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(Form1->Button1, Qt::Key_Space);
+            break;
+        case Run::EnterInField: QTest::keyClick(Form1->Edit2, Qt::Key_Return); break;
+    }
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        App().CreateWindows();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+    void cleanup() {
+        QToolTip::hideText();
+        App().DestroyWindows();
+    }
+
+    void startState() {
+        for (QLineEdit* field : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4}) QCOMPARE(field->text(), "0");
+        for (TRadioGroup* group : {Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3, Form1->RadioGroup4})
+            QCOMPARE(group->ItemIndex(), 0);
+        QCOMPARE(ResultCaptions(), Rows(kZeros, kZeros, kZeros, kZeros));
+        QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+        QCOMPARE(Form1->Edit1->selectedText(), "0");
+        // A digit typed at once replaces the "0".
+        QTest::keyClick(QApplication::focusWidget(), '7');
+        QCOMPARE(Form1->Edit1->text(), "7");
+    }
+
+    void windowSettings() {
+        QCOMPARE(Form1->objectName(), "Form1");
+        QCOMPARE(Form1->windowTitle(), "Vantrel's Ladder System V 1.10");
+        QCOMPARE(Form1->pos(), QPoint(214, 179));
+        QCOMPARE(Form1->size(), QSize(816, 473));
+        QCOMPARE(Form1->menuBar(), Form1->MainMenu1);
+        QVERIFY(Form1->minimumSize().width() < 789 && Form1->minimumSize().height() < 402);
+        QCOMPARE(Form1->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+                 QImage(":/icons/mainicon.xpm").convertToFormat(QImage::Format_ARGB32));
+        // Black wherever no control stands, also beyond the content.
+        const QImage client = Form1->ClientScroll->grab().toImage();
+        for (const QPoint p : {QPoint(2, 2), QPoint(700, 300), QPoint(800, 420)})
+            QCOMPARE(client.pixelColor(p), QColor(Qt::black));
+        // The buttons' Enter is theirs alone: no default button.
+        QVERIFY(!Form1->Button1->isDefault());
+    }
+
+    void components_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("background");
+
+        const auto add = [](const char* name, const char* kind, QRect geometry, const QString& text,
+                            const char* family, int pixels, bool bold, QColor colour, QColor background = {}) {
+            QTest::newRow(name) << kind << geometry << text << family << pixels << bold << colour << background;
+        };
+        const QColor red(255, 0, 0), silver(192, 192, 192), yellow(255, 255, 0), white(255, 255, 255),
+            green(0, 128, 0);
+        add("Label7", "QLabel", {5, 9, 304, 25}, "Vantrel's LADDER SYSTEM", "Verdana", 21, true, red);
+        add("Label13", "QLabel", {136, 48, 46, 16}, "Rating", "Verdana", 13, true, silver);
+        add("Label6", "QLabel", {256, 48, 46, 16}, "Ganha", "Verdana", 13, true, silver);
+        add("Label5", "QLabel", {360, 48, 42, 16}, "Perde", "Verdana", 13, true, silver);
+        add("Label12", "QLabel", {472, 48, 33, 16}, "Prob", "Verdana", 13, true, silver);
+        add("Label15", "QLabel", {600, 48, 47, 16}, "Status", "Verdana", 13, true, silver);
+        add("Label21", "QLabel", {5, 333, 132, 16}, "- INSTRUCTIONS -", "MS Sans Serif", 13, true, red);
+        add("Label14", "QLabel", {5, 357, 269, 13}, "1 - Digite os Ratings dos jogadores envolvidos.", "MS Sans Serif",
+            11, true, yellow);
+        add("Label16", "QLabel", {5, 373, 222, 13}, "2 - Marque os seus respectivos Status.", "MS Sans Serif", 11, true,
+            yellow);
+        add("Label17", "QLabel", {5, 389, 299, 13}, "3 - Clique em PROCESSAR para obter os resultados.",
+            "MS Sans Serif", 11, true, yellow);
+        add("Label18", "QLabel", {349, 357, 440, 13},
+            QString::fromUtf8("4 - A caixa GANHA indica quantos pontos cada jogador ganhara caso vença."),
+            "MS Sans Serif", 11, true, yellow);
+        add("Label19", "QLabel", {349, 373, 433, 13},
+            QString::fromUtf8("5 - A caixa PERDE indica quantos pontos cada jogador perderá caso perca."),
+            "MS Sans Serif", 11, true, yellow);
+        add("Label20", "QLabel", {349, 389, 390, 13},
+            QString::fromUtf8("6 - 'Prob' é a Probabilidade que cada jogador tem de ganhar o jogo. "), "MS Sans Serif",
+            11, true, yellow);
+        const int groupWidths[] = {161, 162, 162, 162};
+        const int groupHeights[] = {49, 49, 48, 48};
+        for (int n = 1; n <= 4; ++n) {
+            const int top = 80 + 48 * (n - 1);
+            const auto name = [n](const char* pattern) { return QString::asprintf(pattern, n).toLatin1(); };
+            add(name("Label%d"), "QLabel", {32, top, 66, 14}, QString("Jogador %1").arg(n), "Verdana", 12, true, silver);
+            add(name("Edit%d"), "QLineEdit", {104, top, 121, 21}, "0", "MS Sans Serif", 11, false, kNoColour);
+            add(name("p%dwin"), "QLabel", {248, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
+            add(name("p%dloose"), "QLabel", {352, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
+            add(name("p%dprob"), "QLabel", {456, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
+            const int w = groupWidths[n - 1];
+            add(name("RadioGroup%d"), "TRadioGroup", {552, top - 16, w, groupHeights[n - 1]}, "", "MS Sans Serif", 11,
+                true, white);
+            add(name("RadioGroup%dItem0"), "QRadioButton", {8, 14, w - 10, 15}, "MENOS de 30 jogos", "MS Sans Serif",
+                11, true, white);
+            add(name("RadioGroup%dItem1"), "QRadioButton", {8, 29, w - 10, 15}, "MAIS de 30 jogos", "MS Sans Serif",
+                11, true, white);
+        }
+        add("Button1", "QPushButton", {472, 280, 126, 25}, "Processar", "MS Sans Serif", 11, false, kNoColour);
+    }
+
+    void components() {
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFETCH(QColor, colour);
+        QFETCH(QColor, background);
+
+        auto* widget = Form1->findChild<QWidget*>(QTest::currentDataTag());
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->metaObject()->className(), kind);
+        QCOMPARE(widget->geometry(), geometry);
+        QString shown;
+        if (auto* label = qobject_cast<QLabel*>(widget)) shown = label->text();
+        if (auto* field = qobject_cast<QLineEdit*>(widget)) shown = field->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) shown = button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) shown = group->title();
+        QCOMPARE(shown, text);
+
+        // The designed face, resolved to an installed one of the same pixel
+        // height, weight and slant.
+        const QFont font = widget->font();
+        const QFontInfo resolved(font);
+        QCOMPARE(font.family(), family);
+        QVERIFY2(QFontDatabase::families().contains(resolved.family()), qPrintable(resolved.family()));
+        QCOMPARE(resolved.pixelSize(), pixelSize);
+        QCOMPARE(resolved.bold(), bold);
+        QVERIFY(!resolved.italic());
+        // Every caption fits its box at the design's size.
+        const QFontMetrics metrics(font);
+        if (qobject_cast<QLabel*>(widget)) {
+            QVERIFY2(metrics.horizontalAdvance(text) <= geometry.width(), qPrintable(text));
+            QVERIFY(metrics.height() <= geometry.height());
+        }
+        if (qobject_cast<QRadioButton*>(widget)) QVERIFY(widget->sizeHint().width() <= geometry.width());
+
+        const QColor expected = colour.isValid() ? colour : QApplication::palette().color(QPalette::WindowText);
+        QCOMPARE(widget->palette().color(QPalette::WindowText), expected);
+        if (background.isValid()) {
+            QVERIFY(widget->autoFillBackground());
+            QCOMPARE(widget->grab().toImage().pixelColor(1, geometry.height() - 2), background);
+        } else if (qobject_cast<QLabel*>(widget)) {
+            QVERIFY(!widget->autoFillBackground());
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+            const Qt::Alignment align = background.isValid() ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
+            QCOMPARE(label->alignment(), align);
+        }
+    }
+
+    void menu_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("menuTitle");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Process1") << "File1" << "Arquivo" << 0 << "Processar";
+        QTest::newRow("Exit1") << "File1" << "Arquivo" << 1 << "Sair";
+        QTest::newRow("About1") << "Help1" << "Ajuda" << 0 << "Sobre";
+    }
+
+    void menu() {
+        QFETCH(QString, menu);
+        QFETCH(QString, menuTitle);
+        QFETCH(int, position);
+        QFETCH(QString, caption);
+        const auto bar = Form1->MainMenu1->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->menu(), Form1->File1);
+        QCOMPARE(bar[1]->menu(), Form1->Help1);
+        auto* owner = Form1->findChild<QMenu*>(menu);
+        QVERIFY(owner != nullptr);
+        QCOMPARE(owner->title(), menuTitle);
+        auto* item = Form1->findChild<QAction*>(QTest::currentDataTag());
+        QVERIFY(item != nullptr);
+        QCOMPARE(owner->actions().value(position), item);
+        QCOMPARE(item->text(), caption);
+        // No mnemonics, shortcuts, separators or check marks.
+        QVERIFY(!item->text().contains('&') && !owner->title().contains('&'));
+        QVERIFY(item->shortcut().isEmpty());
+        QVERIFY(!item->isCheckable());
+        for (QAction* each : owner->actions()) QVERIFY(!each->isSeparator());
+    }
+
+    void runs_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("ratings");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<Run>("how");
+        QTest::addColumn<QStringList>("results");
+
+        const QList<int> fewer{0, 0, 0, 0};
+        const QStringList duel = Rows({"12", "37", "76%"}, {"37", "12", "24%"}, kZeros, kZeros);
+        const QStringList four = Rows({"37", "12", "25%"}, {"37", "12", "25%"}, {"37", "12", "25%"}, {"37", "12", "25%"});
+        QTest::newRow("two players, button") << QStringList{} << QStringList{"1200", "1000", "0", "0"} << fewer
+                                             << Run::ButtonClick << duel;
+        QTest::newRow("two players, menu item") << QStringList{} << QStringList{"1200", "1000", "0", "0"} << fewer
+                                                << Run::MenuItem << duel;
+        QTest::newRow("two players, Enter on the button")
+            << QStringList{} << QStringList{"1200", "1000", "0", "0"} << fewer << Run::EnterOnButton << duel;
+        QTest::newRow("two players, space on the button")
+            << QStringList{} << QStringList{"1200", "1000", "0", "0"} << fewer << Run::SpaceOnButton << duel;
+        QTest::newRow("Enter in a rating field runs nothing")
+            << QStringList{} << QStringList{"1200", "1000", "0", "0"} << fewer << Run::EnterInField
+            << Rows(kZeros, kZeros, kZeros, kZeros);
+        QTest::newRow("more than 30 games, rows 1 and 2")
+            << QStringList{} << QStringList{"1200", "1000", "0", "0"} << QList<int>{1, 1, 0, 0} << Run::ButtonClick
+            << Rows({"7", "22", "76%"}, {"22", "7", "24%"}, kZeros, kZeros);
+        QTest::newRow("more than 30 games, row 1 rated 2400")
+            << QStringList{} << QStringList{"2400", "2200", "0", "0"} << QList<int>{1, 0, 0, 0} << Run::ButtonClick
+            << Rows({"4", "15", "76%"}, {"37", "12", "24%"}, kZeros, kZeros);
+        QTest::newRow("all zero") << QStringList{} << QStringList{"0", "0", "0", "0"} << fewer << Run::ButtonClick
+                                  << Rows({"25", "25", "50%"}, {"25", "25", "50%"}, kZeros, kZeros);
+        QTest::newRow("hexadecimal and leading zeros")
+            << QStringList{} << QStringList{"$5DC", "01500", "+0", "-0"} << fewer << Run::MenuItem
+            << Rows({"25", "25", "50%"}, {"25", "25", "50%"}, kZeros, kZeros);
+        QTest::newRow("four players") << QStringList{} << QStringList{"1000", "1000", "1000", "1000"} << fewer
+                                      << Run::ButtonClick << four;
+        QTest::newRow("three players")
+            << QStringList{} << QStringList{"1000", "1000", "1000", "0"} << fewer << Run::ButtonClick
+            << Rows({"33", "16", "33%"}, {"33", "16", "33%"}, {"33", "16", "33%"}, kZeros);
+        QTest::newRow("three players after four keep row 4")
+            << QStringList{"1000", "1000", "1000", "1000"} << QStringList{"1000", "1000", "1000", "0"} << fewer
+            << Run::ButtonClick << Rows({"33", "16", "33%"}, {"33", "16", "33%"}, {"33", "16", "33%"}, {"37", "12", "25%"});
+        QTest::newRow("two players after four keep rows 3 and 4")
+            << QStringList{"1000", "1000", "1000", "1000"} << QStringList{"1200", "1000", "0", "0"} << fewer
+            << Run::MenuItem << Rows({"12", "37", "76%"}, {"37", "12", "24%"}, {"37", "12", "25%"}, {"37", "12", "25%"});
+        QTest::newRow("row 3 at 0 with row 4 rated changes nothing")
+            << QStringList{"1200", "1000", "0", "0"} << QStringList{"1000", "1000", "0", "1000"} << fewer
+            << Run::ButtonClick << duel;
+        QTest::newRow("the same input twice writes the same texts")
+            << QStringList{"1200", "1000", "0", "0"} << QStringList{"1200", "1000", "0", "0"} << fewer
+            << Run::ButtonClick << duel;
+    }
+
+    void runs() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, ratings);
+        QFETCH(QList<int>, statuses);
+        QFETCH(Run, how);
+        QFETCH(QStringList, results);
+        BoxRecorder recorder;
+        if (!before.isEmpty()) {
+            FillRows(before);
+            Process(Run::ButtonClick);
+        }
+        FillRows(ratings, statuses);
+        Process(how);
+        QCOMPARE(ResultCaptions(), results);
+        QVERIFY(recorder.boxes.isEmpty());
+        // The command never touches what the user typed or chose.
+        QCOMPARE(QStringList({Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(), Form1->Edit4->text()}),
+                 ratings);
+        QCOMPARE(QList<int>({Form1->RadioGroup1->ItemIndex(), Form1->RadioGroup2->ItemIndex(),
+                             Form1->RadioGroup3->ItemIndex(), Form1->RadioGroup4->ItemIndex()}),
+                 statuses);
+    }
+
+    void resultsChangeOnlyThroughProcessar() {
+        FillRows({"1200", "1000", "0", "0"});
+        Process(Run::ButtonClick);
+        const QStringList shown = ResultCaptions();
+        FillRows({"2400", "10", "1000", "1000"}, {1, 1, 1, 1});
+        QCOMPARE(ResultCaptions(), shown);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("ratings");
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<QStringList>("results");
+
+        const QStringList duel = Rows({"12", "37", "76%"}, {"37", "12", "24%"}, kZeros, kZeros);
+        QTest::newRow("a word") << QStringList{} << QStringList{"1000", "abc", "0", "0"}
+                                << "'abc' is not a valid integer value." << Rows(kZeros, kZeros, kZeros, kZeros);
+        QTest::newRow("the first bad row is named")
+            << QStringList{} << QStringList{"1000", "x2", "0", "y4"} << "'x2' is not a valid integer value."
+            << Rows(kZeros, kZeros, kZeros, kZeros);
+        QTest::newRow("markup stays text")
+            << QStringList{"1200", "1000", "0", "0"} << QStringList{"<b>x</b>", "1000", "0", "0"}
+            << "'<b>x</b>' is not a valid integer value." << duel;
+        QTest::newRow("Portuguese letters") << QStringList{} << QStringList{QString::fromUtf8("vença"), "0", "0", "0"}
+                                            << QString::fromUtf8("'vença' is not a valid integer value.")
+                                            << Rows(kZeros, kZeros, kZeros, kZeros);
+        QTest::newRow("an empty row 3") << QStringList{} << QStringList{"1000", "1000", "", "0"}
+                                        << "'' is not a valid integer value." << Rows(kZeros, kZeros, kZeros, kZeros);
+        QTest::newRow("overflow keeps the rows written before it")
+            << QStringList{"1200", "1000", "0", "0"} << QStringList{"20000", "0", "0", "0"} << "Floating point overflow."
+            << Rows({"0", "20", "100%"}, {"37", "12", "24%"}, kZeros, kZeros);
+        QTest::newRow("overflow at row 1 changes nothing")
+            << QStringList{"1200", "1000", "0", "0"} << QStringList{"0", "20000", "0", "0"} << "Floating point overflow."
+            << duel;
+    }
+
+    void failures() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, ratings);
+        QFETCH(QString, boxText);
+        QFETCH(QStringList, results);
+        BoxRecorder recorder;
+        if (!before.isEmpty()) {
+            FillRows(before);
+            Process(Run::ButtonClick);
+        }
+        FillRows(ratings, {0, 1, 0, 1});
+        Process(Run::ButtonClick);
+
+        QCOMPARE(recorder.boxes.size(), 1);
+        const ShownBox& box = recorder.boxes.first();
+        QCOMPARE(box.title, "Vantrel's Ladder System");
+        QCOMPARE(box.text, boxText);
+        QCOMPARE(box.labelText, boxText);
+        QCOMPARE(box.labelFormat, Qt::PlainText);
+        QCOMPARE(ResultCaptions(), results);
+        QCOMPARE(QStringList({Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(), Form1->Edit4->text()}),
+                 ratings);
+        QCOMPARE(Form1->RadioGroup2->ItemIndex(), 1);
+        // The program goes on as before: the window is active and usable,
+        // the arithmetic unchanged.
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(ladder::ArithmeticEnvironmentIsEstablished());
+        FillRows({"1200", "1000", "0", "0"});
+        Process(Run::ButtonClick);
+        QCOMPARE(ResultCaptions().mid(0, 6), QStringList({"12", "37", "76%", "37", "12", "24%"}));
+    }
+
+    void tabOrder_data() {
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("first items selected")
+            << QList<int>{0, 0, 0, 0}
+            << QStringList{"RadioGroup1Item0", "Edit2", "RadioGroup2Item0", "Edit3", "RadioGroup3Item0", "Edit4",
+                           "RadioGroup4Item0", "Button1", "Edit1"};
+        QTest::newRow("a group's stop is its selected item")
+            << QList<int>{0, 1, 0, 1}
+            << QStringList{"RadioGroup1Item0", "Edit2", "RadioGroup2Item1", "Edit3", "RadioGroup3Item0", "Edit4",
+                           "RadioGroup4Item1", "Button1", "Edit1"};
+    }
+
+    void tabOrder() {
+        QFETCH(QList<int>, statuses);
+        QFETCH(QStringList, stops);
+        // Only the statuses that differ are clicked: a fresh window must be
+        // right from the first key press, forward or backward.
+        const std::array<TRadioGroup*, 4> groups{Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3,
+                                                 Form1->RadioGroup4};
+        for (int row = 0; row < 4; ++row)
+            if (statuses[row] != 0)
+                QTest::mouseClick(groups[row]->findChildren<QRadioButton*>().at(statuses[row]), Qt::LeftButton);
+        Form1->Edit1->setFocus(Qt::MouseFocusReason);
+
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QWidget* focused = QApplication::focusWidget();
+            // A field entered from the keyboard has all its text selected.
+            if (auto* field = qobject_cast<QLineEdit*>(focused)) {
+                if (field->selectedText() != field->text()) return QString("unselected ") + field->objectName();
+            }
+            return focused->objectName();
+        };
+        QStringList backward;
+        for (int i = 0; i < stops.size(); ++i) backward.prepend(press(Qt::Key_Backtab, Qt::ShiftModifier));
+        QCOMPARE(backward, QStringList{"Edit1"} + stops.mid(0, stops.size() - 1));
+
+        QStringList forward;
+        for (int i = 0; i < stops.size(); ++i) forward << press(Qt::Key_Tab, Qt::NoModifier);
+        QCOMPARE(forward, stops);
+    }
+
+    void hints_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("hint");
+        for (int n = 1; n <= 4; ++n) {
+            const QString group = QString("RadioGroup%1").arg(n);
+            QTest::addRow("%s frame", qPrintable(group)) << group << QPoint(1, 30) << kHint;
+            QTest::addRow("%s item 0", qPrintable(group)) << group + "Item0" << QPoint(20, 7) << kHint;
+            QTest::addRow("%s item 1", qPrintable(group)) << group + "Item1" << QPoint(20, 7) << kHint;
+        }
+        for (const char* other : {"Edit1", "Button1", "p1win", "Label7", "Label1", "Label14", "ClientArea"})
+            QTest::newRow(other) << other << QPoint(3, 3) << QString();
+    }
+
+    void hints() {
+        QFETCH(QString, widget);
+        QFETCH(QPoint, at);
+        QFETCH(QString, hint);
+        auto* target = Form1->findChild<QWidget*>(widget);
+        QVERIFY(target != nullptr);
+        QHelpEvent event(QEvent::ToolTip, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), hint);
+    }
+
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        for (int n = 1; n <= 4; ++n) {
+            QTest::addRow("Edit%d", n) << QString("Jogador %1 Rating").arg(n);
+            QTest::addRow("RadioGroup%d", n) << QString("Jogador %1 Status").arg(n);
+            QTest::addRow("p%dwin", n) << QString("Jogador %1 Ganha").arg(n);
+            QTest::addRow("p%dloose", n) << QString("Jogador %1 Perde").arg(n);
+            QTest::addRow("p%dprob", n) << QString("Jogador %1 Prob").arg(n);
+        }
+    }
+
+    void accessibleNames() {
+        QFETCH(QString, name);
+        auto* widget = Form1->findChild<QWidget*>(QTest::currentDataTag());
+        QVERIFY(widget != nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        // A result box also tells its value.
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            FillRows({"1200", "1000", "1000", "1000"});
+            Process(Run::ButtonClick);
+            QCOMPARE(accessible->text(QAccessible::Description), label->text());
+        }
+    }
+
+    void scrollBars_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("as designed") << QSize(816, 473) << false << false;
+        QTest::newRow("narrower than the content") << QSize(500, 473) << true << false;
+        QTest::newRow("lower than the content") << QSize(816, 300) << false << true;
+        QTest::newRow("smaller both ways") << QSize(400, 250) << true << true;
+        QTest::newRow("larger") << QSize(1100, 700) << false << false;
+    }
+
+    void scrollBars() {
+        QFETCH(QSize, size);
+        QFETCH(bool, horizontal);
+        QFETCH(bool, vertical);
+        Form1->resize(size);
+        // The layout follows the resize through posted events.
+        QTRY_COMPARE(Form1->ClientScroll->horizontalScrollBar()->isVisible(), horizontal);
+        QTRY_COMPARE(Form1->ClientScroll->verticalScrollBar()->isVisible(), vertical);
+        // The controls keep their places and sizes within the content.
+        QCOMPARE(Form1->ClientArea->size(), QSize(789, 402));
+        QCOMPARE(Form1->Button1->geometry(), QRect(472, 280, 126, 25));
+        if (horizontal) {
+            Form1->ClientScroll->horizontalScrollBar()->setValue(Form1->ClientScroll->horizontalScrollBar()->maximum());
+            QVERIFY(Form1->ClientArea->x() < 0);
+            const QPoint edge = Form1->Label18->mapTo(Form1->ClientScroll->viewport(), QPoint(440, 0));
+            QVERIFY(edge.x() <= Form1->ClientScroll->viewport()->width());
+        }
+    }
+};
+
+LADDER_QT_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
