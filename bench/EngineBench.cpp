@@ -90,6 +90,33 @@ void BM_KnockoutWinChance(benchmark::State& state) {
 }
 BENCHMARK(BM_KnockoutWinChance);
 
+// Single Extended80 operations on win expectancies, the operands the engine
+// mostly sees: where the two backends differ most.
+template <class Operation>
+void RunArithmetic(benchmark::State& state, Operation operation) {
+    static const auto operands = [] {
+        std::vector<ladder::Extended80> v;
+        for (const auto& [a, b] : Pairs()) v.push_back(ladder::WinExpectancy(a, b));
+        return v;
+    }();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto r = operation(operands[i & (kInputs - 1)], operands[(i + 1) & (kInputs - 1)]);
+        ++i;
+        benchmark::DoNotOptimize(r);
+    }
+}
+void BM_Extended80Add(benchmark::State& state) { RunArithmetic(state, [](auto a, auto b) { return a + b; }); }
+void BM_Extended80Multiply(benchmark::State& state) { RunArithmetic(state, [](auto a, auto b) { return a * b; }); }
+void BM_Extended80Divide(benchmark::State& state) { RunArithmetic(state, [](auto a, auto b) { return a / b; }); }
+void BM_Extended80Truncate(benchmark::State& state) {
+    RunArithmetic(state, [](auto a, auto) { return ladder::TruncateToWhole(a * ladder::Extended80::FromInt(50)); });
+}
+BENCHMARK(BM_Extended80Add);
+BENCHMARK(BM_Extended80Multiply);
+BENCHMARK(BM_Extended80Divide);
+BENCHMARK(BM_Extended80Truncate);
+
 // Whole runs, texts included, each on a sheet holding its typed texts as the
 // window's sheet does.
 void RunSheets(benchmark::State& state, bool group) {

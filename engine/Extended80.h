@@ -15,7 +15,7 @@
 #include "Failures.h"
 
 #if defined(LADDER_SOFT_EXTENDED)
-#error "the portable Extended80 backend is not part of this build"
+#include "Extended80Soft.h"
 #else
 #include "Extended80Native.h"
 #endif

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds the default preset.
+# Configures and builds one preset: default (native Extended80) unless named,
+# e.g. `bash scripts/build.sh soft` for the portable backend.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset default >/dev/null
-cmake --build --preset default
+preset=${1:-default}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages of scripts/debian-packages.txt are missing.
+# Installs whatever Debian packages of a list (default: scripts/debian-packages.txt)
+# are missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/debian-packages.txt")
+list=${1:-$here/debian-packages.txt}
+mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$list")
 missing=()
 for pkg in "${wanted[@]}"; do
   # One line per installed architecture; any installed copy of the native one will do.

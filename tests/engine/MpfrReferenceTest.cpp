@@ -1,7 +1,10 @@
 // WinExpectancy against an independent evaluation on MPFR: 64-bit
 // significands, the x87 exponent range with subnormals, 10^x by mpfr_exp10
 // (correctly rounded) and the six-byte rounding done on values, not bits.
+// Also the Extended80 arithmetic itself, whichever backend this build has.
 #include <gtest/gtest.h>
+
+#include <cstdint>  // before mpfr.h, for its intmax_t functions
 #include <mpfr.h>
 
 #include <optional>
@@ -10,6 +13,7 @@
 #include "TestSupport.h"
 
 using namespace ladder;
+using ladder::testing::HexOf;
 
 namespace {
 
@@ -136,4 +140,94 @@ TEST(MpfrReference, RandomThirtyTwoBitPairsAndFarMultiplesOf400) {
     for (int i = 0; i < 2000; ++i) ExpectSame(ref, 0, multiple(random) * 400);
     for (std::int32_t k : {-4931, -4932, -4933, -4934, 4931, 4932, 4933}) ExpectSame(ref, 0, 400 * k);
     for (std::int32_t d : {-15412, -15413, -15414, INT32_MIN, INT32_MAX, -1973199, -1973201}) ExpectSame(ref, 0, d);
+}
+
+namespace {
+
+// Sets r (precision 64) to v exactly.
+void SetExact(mpfr_ptr r, Extended80 v) {
+    const int biased = v.BiasedExponent();
+    mpfr_set_uj_2exp(r, v.Significand(), (biased ? biased : 1) - 16383 - 63, MPFR_RNDN);
+    if (v.Negative()) mpfr_neg(r, r, MPFR_RNDN);
+}
+
+// What an operation must give: the bytes of r as an x87 value, or the failure.
+std::string Expected(mpfr_ptr r) {
+    if (mpfr_nan_p(r)) return "invalid";
+    if (mpfr_inf_p(r)) return "overflow";
+    const bool negative = mpfr_signbit(r);
+    if (mpfr_zero_p(r)) return negative ? "-0" : "+0";
+    const long biased = mpfr_get_exp(r) + 16382;
+    Number m;
+    mpfr_abs(m.get(), r, MPFR_RNDN);
+    mpfr_mul_2si(m.get(), m.get(), 64 - mpfr_get_exp(r), MPFR_RNDN);
+    const std::uint64_t significand = mpfr_get_uj(m.get(), MPFR_RNDN);
+    const Extended80 v = biased > 0 ? Extended80::FromParts(negative, static_cast<std::uint16_t>(biased), significand)
+                                    : Extended80::FromParts(negative, 0, significand >> (1 - biased));
+    return HexOf(v);
+}
+
+}  // namespace
+
+// Every sum, difference, product and quotient of the format, rounded once
+// to 64 bits with ties to even, subnormal or failing as the x87 does.
+TEST(MpfrReference, Extended80ArithmeticOnRandomOperands) {
+    Reference ref;  // sets the x87 exponent range
+    std::mt19937_64 random(77);
+    const auto operand = [&random]() {
+        const bool negative = random() & 1;
+        std::uint64_t significand = random() | (1ULL << 63);
+        if (random() % 3 == 0) significand &= ~((1ULL << (random() % 63 + 1)) - 1);  // ties are likelier
+        const int kind = static_cast<int>(random() % 10);
+        int exponent = kind < 4   ? 16383 - 40 + static_cast<int>(random() % 81)
+                       : kind < 6 ? 1 + static_cast<int>(random() % 0x7FFE)
+                       : kind < 7 ? 0x7FFE - static_cast<int>(random() % 64)
+                       : kind < 8 ? 1 + static_cast<int>(random() % 64)
+                                  : 0;
+        if (exponent == 0) significand = kind == 8 ? significand >> (random() % 63 + 1) : 0;  // subnormal or zero
+        return Extended80::FromParts(negative, static_cast<std::uint16_t>(exponent), significand);
+    };
+    using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+    const struct {
+        const char* name;
+        Operation reference;
+        Extended80 (*actual)(Extended80, Extended80);
+    } operations[] = {
+        {"+", mpfr_add, [](Extended80 a, Extended80 b) { return a + b; }},
+        {"-", mpfr_sub, [](Extended80 a, Extended80 b) { return a - b; }},
+        {"*", mpfr_mul, [](Extended80 a, Extended80 b) { return a * b; }},
+        {"/", mpfr_div, [](Extended80 a, Extended80 b) { return a / b; }},
+    };
+    Number x, y, r;
+    for (int i = 0; i < 100000; ++i) {
+        const Extended80 a = operand();
+        // Every other pair lies close together, so that differences cancel.
+        Extended80 b = operand();
+        if (i % 2) {
+            const std::uint64_t low = (1ULL << (random() % 63 + 1)) - 1;
+            b = Extended80::FromParts(random() & 1, a.BiasedExponent(), a.Significand() ^ (random() & low));
+        }
+        SetExact(x.get(), a);
+        SetExact(y.get(), b);
+        for (const auto& op : operations) {
+            std::string expected;
+            if (op.name[0] == '/' && mpfr_zero_p(y.get()))
+                expected = mpfr_zero_p(x.get()) ? "invalid" : "division by zero";
+            else
+                Settle(r.get(), op.reference(r.get(), x.get(), y.get(), MPFR_RNDN)), expected = Expected(r.get());
+            std::string actual;
+            try {
+                actual = HexOf(op.actual(a, b));
+                if (actual == HexOf(Extended80())) actual = "+0";
+                if (actual == HexOf(-Extended80())) actual = "-0";
+            } catch (const FloatOverflowError&) {
+                actual = "overflow";
+            } catch (const FloatInvalidOperationError&) {
+                actual = "invalid";
+            } catch (const FloatDivisionByZeroError&) {
+                actual = "division by zero";
+            }
+            ASSERT_EQ(actual, expected) << HexOf(a) << " " << op.name << " " << HexOf(b);
+        }
+    }
 }

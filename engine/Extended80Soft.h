@@ -1,0 +1,201 @@
+#pragma once
+// Portable backend: the ten bytes held as integers, the arithmetic done by
+// MPFR at 64-bit precision with the x87 exponent range and subnormals. Gives
+// the native backend's bits on any processor, whatever its long double is.
+#include <array>
+#include <bit>
+#include <compare>
+#include <cstdint>
+
+#include "Failures.h"
+
+namespace ladder {
+
+class Extended80 {
+public:
+    constexpr Extended80() = default;
+
+    static constexpr Extended80 FromInt(std::int64_t n) {
+        return FromMagnitude(n < 0, n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
+    }
+
+    // Fields of the format: sign, 15-bit biased exponent, 64-bit significand
+    // with its explicit integer bit.
+    static constexpr Extended80 FromParts(bool negative, std::uint16_t biasedExponent, std::uint64_t significand) {
+        Extended80 v;
+        v.significand_ = significand;
+        v.top_ = static_cast<std::uint16_t>((biasedExponent & 0x7FFF) | (negative ? 0x8000 : 0));
+        return v;
+    }
+    constexpr bool Negative() const { return top_ & 0x8000; }
+    constexpr std::uint16_t BiasedExponent() const { return top_ & 0x7FFF; }
+    constexpr std::uint64_t Significand() const { return significand_; }
+
+    // The ten bytes as they lie in memory, little-endian.
+    constexpr std::array<std::uint8_t, 10> Bytes() const {
+        std::array<std::uint8_t, 10> b{};
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(significand_ >> (8 * i));
+        b[8] = static_cast<std::uint8_t>(top_);
+        b[9] = static_cast<std::uint8_t>(top_ >> 8);
+        return b;
+    }
+
+    constexpr bool IsZero() const { return Decode().kind == Kind::Zero; }
+    constexpr bool IsFinite() const {
+        const Kind k = Decode().kind;
+        return k == Kind::Zero || k == Kind::Finite;
+    }
+    constexpr bool IsSubnormal() const { return BiasedExponent() == 0 && significand_ != 0; }
+
+    friend Extended80 operator+(Extended80 a, Extended80 b) { return Add(a, b); }
+    friend Extended80 operator-(Extended80 a, Extended80 b) { return Subtract(a, b); }
+    friend Extended80 operator*(Extended80 a, Extended80 b) { return Multiply(a, b); }
+    friend Extended80 operator/(Extended80 a, Extended80 b) {
+        if (b.IsZero()) [[unlikely]] {
+            if (a.IsZero() || a.Decode().kind == Kind::NaN) ThrowFloatInvalidOperation();
+            ThrowFloatDivisionByZero();
+        }
+        return Divide(a, b);
+    }
+    // As the x87 does it: the sign bit flips, whatever the value.
+    constexpr Extended80 operator-() const {
+        Extended80 v = *this;
+        v.top_ ^= 0x8000;
+        return v;
+    }
+
+    friend constexpr bool operator==(Extended80 a, Extended80 b) { return (a <=> b) == 0; }
+    friend constexpr std::partial_ordering operator<=>(Extended80 a, Extended80 b) {
+        const Decoded x = a.Decode(), y = b.Decode();
+        if (x.kind == Kind::NaN || y.kind == Kind::NaN) return std::partial_ordering::unordered;
+        const int sx = x.kind == Kind::Zero ? 0 : x.negative ? -1 : 1;
+        const int sy = y.kind == Kind::Zero ? 0 : y.negative ? -1 : 1;
+        if (sx != sy || sx == 0) return sx <=> sy;
+        // Same sign: compare magnitudes, an infinity above every exponent.
+        const auto magnitude = x.kind != y.kind ? (x.kind == Kind::Infinite ? 1 : -1) <=> 0
+                               : x.kind == Kind::Infinite ? std::strong_ordering::equal
+                               : x.exponent != y.exponent ? x.exponent <=> y.exponent
+                                                          : x.significand <=> y.significand;
+        return sx > 0 ? magnitude : 0 <=> magnitude;
+    }
+
+    // Whole-number roundings; both exact.
+    constexpr Extended80 RoundedToWhole() const { return ToWhole(true); }
+    constexpr Extended80 TruncatedToWhole() const { return ToWhole(false); }
+
+    // Toward zero, for a value within (-2^62, 2^62) (caller checks). Beyond
+    // 64 bits, like the x87, the integer indefinite.
+    constexpr std::int64_t TruncatedInt64() const {
+        const Decoded d = Decode();
+        if (d.kind == Kind::Zero) return 0;
+        if (d.kind != Kind::Finite || d.exponent > 64) return INT64_MIN;
+        const std::uint64_t n = d.exponent <= 0 ? 0 : d.significand >> (64 - d.exponent);
+        if (n >> 63) return INT64_MIN;  // -2^63 itself, or out of range
+        return d.negative ? -static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n);
+    }
+
+    // Nearest whole number, ties to even, for a value within (-2^62, 2^62)
+    // (caller checks). Beyond 64 bits, like the x87, the integer indefinite.
+    constexpr std::int64_t NearestInt64() const {
+        const Decoded d = Decode();
+        if (d.kind == Kind::Zero) return 0;
+        if (d.kind != Kind::Finite || d.exponent > 64) return INT64_MIN;
+        const std::uint64_t n = ShiftRightToNearestEven(d.significand, 64 - d.exponent);
+        if (n >> 63) return INT64_MIN;  // -2^63 itself, or out of range
+        return d.negative ? -static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n);
+    }
+
+    // this x 2^n, one rounding (only when the result is subnormal).
+    Extended80 ScaledByPowerOfTwo(int n) const;
+
+    // 2^w for |w| <= 1/2, to the accuracy of the format: as the x87 forms it,
+    // 1 + (2^w - 1) with the difference and the sum each rounded.
+    static Extended80 PowerOfTwo(Extended80 w);
+
+    // For diagnostics and tests only: nothing in the engine's results goes
+    // through it. Exact where long double is the x87 format or binary128;
+    // elsewhere the nearest long double.
+    long double ToLongDouble() const;
+
+private:
+    static constexpr int kBias = 16383;
+
+    enum class Kind : std::uint8_t { Zero, Finite, Infinite, NaN };
+
+    // A value as significand x 2^(exponent - 64), the significand's top bit
+    // set (MPFR's convention). Encodings the x87 rejects (unnormals,
+    // pseudo-infinities) read as NaN; pseudo-denormals keep their value.
+    struct Decoded {
+        Kind kind = Kind::Zero;
+        bool negative = false;
+        int exponent = 0;
+        std::uint64_t significand = 0;
+    };
+
+    constexpr Decoded Decode() const {
+        Decoded d;
+        d.negative = Negative();
+        const int e = BiasedExponent();
+        if (e == 0x7FFF) {
+            d.kind = significand_ == (1ULL << 63) ? Kind::Infinite : Kind::NaN;
+        } else if (e == 0) {
+            if (significand_ == 0) return d;
+            const int shift = std::countl_zero(significand_);
+            d.kind = Kind::Finite;
+            d.exponent = 1 - kBias + 1 - shift;
+            d.significand = significand_ << shift;
+        } else if (significand_ >> 63) {
+            d.kind = Kind::Finite;
+            d.exponent = e - kBias + 1;
+            d.significand = significand_;
+        } else {
+            d.kind = Kind::NaN;
+        }
+        return d;
+    }
+
+    // m / 2^shift rounded to nearest, ties to even.
+    static constexpr std::uint64_t ShiftRightToNearestEven(std::uint64_t m, int shift) {
+        if (shift <= 0) return m;
+        if (shift > 64) return 0;
+        if (shift == 64) return m > (1ULL << 63) ? 1 : 0;
+        const std::uint64_t whole = m >> shift;
+        const std::uint64_t rest = m & ((1ULL << shift) - 1);
+        const std::uint64_t half = 1ULL << (shift - 1);
+        return whole + (rest > half || (rest == half && (whole & 1)));
+    }
+
+    constexpr Extended80 ToWhole(bool nearest) const {
+        const Decoded d = Decode();
+        // Infinities, NaNs and values from 2^63 up are whole already.
+        if (d.kind != Kind::Finite || d.exponent >= 64) return *this;
+        const int shift = 64 - d.exponent;
+        std::uint64_t n;
+        if (nearest) {
+            n = ShiftRightToNearestEven(d.significand, shift);
+        } else {
+            n = shift >= 64 ? 0 : d.significand >> shift;
+        }
+        // A carry can reach 2^63 but no further: the value is below 2^63.
+        return FromMagnitude(d.negative, n);
+    }
+
+    // (-1)^negative x m, exact; a zero keeps the sign.
+    static constexpr Extended80 FromMagnitude(bool negative, std::uint64_t m) {
+        if (m == 0) return FromParts(negative, 0, 0);
+        const int shift = std::countl_zero(m);
+        return FromParts(negative, static_cast<std::uint16_t>(kBias + 63 - shift), m << shift);
+    }
+
+    static Extended80 Add(Extended80 a, Extended80 b);
+    static Extended80 Subtract(Extended80 a, Extended80 b);
+    static Extended80 Multiply(Extended80 a, Extended80 b);
+    static Extended80 Divide(Extended80 a, Extended80 b);
+
+    friend struct SoftArithmetic;
+
+    std::uint64_t significand_ = 0;
+    std::uint16_t top_ = 0;  // sign in bit 15, biased exponent in bits 0-14
+};
+
+}  // namespace ladder
