@@ -23,7 +23,7 @@ DUEL_1000_1200 = [["37", "12", "24%"], ["12", "37", "76%"], None, None]
 
 # (input line, expected output line)
 CASES = [
-    ('{"ratings": ["' + "1" * 5_000_000 + '"]}', result([None] * 4, FORMAT_TOO_LONG)),
+    ('{"ratings": ["' + "1" * 10_000_000 + '"]}', result([None] * 4, FORMAT_TOO_LONG)),
     ('{"ratings": ["' + "0" * 6_000_000 + '1500", "1500"]}', result(DUEL_EVEN)),
     ('{"ratings": ["1000",' + " " * 8_000_000 + '"1200"]}', result(DUEL_1000_1200)),
     ('{"' + "k" * 3_000_000 + '": 1}',

@@ -42,6 +42,9 @@ public:
 
 // Selects the field's text from the keyboard and types over it.
 void TypeOver(QLineEdit* field, const QString& text);
+// Puts the text on the clipboard and pastes it over the field's text with
+// the keyboard, as a user pastes a copied rating.
+void PasteOver(QLineEdit* field, const QString& text);
 // Types the four ratings and picks the four statuses with the mouse.
 void FillRows(const QStringList& ratings, const QList<int>& statuses = {0, 0, 0, 0});
 // Chooses an item of the main window's menu bar with the mouse.
