@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build
-# against both Extended80 backends, native (x87 long double, preset default)
-# and portable (MPFR, preset soft, which also checks that its answers are bit
-# for bit the native build's); the suite under AddressSanitizer and
+# against the three Extended80 backends, native (x87 long double, preset
+# default), MPFR (preset soft) and integer (preset integer, without the
+# windows), the last two also checking that their answers are bit for bit the
+# native build's; the suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer; a bounded run of each fuzz target; and, in CI or
 # with LADDER_CROSS_AARCH64=1, the cross-built ARM64 suite under qemu-user.
 set -euo pipefail
@@ -13,11 +14,13 @@ ctest --preset default
 # The Debian package installs, starts and removes cleanly (dpkg needs root).
 if ((EUID == 0)); then bash scripts/check-deb.sh; else echo "Skipped scripts/check-deb.sh: needs root"; fi
 
-if grep -q '^LADDER_SOFT_EXTENDED:BOOL=ON' build/default/CMakeCache.txt; then
+if ! grep -q '^LADDER_EXTENDED_BACKEND_USED:INTERNAL=native$' build/default/CMakeCache.txt; then
   echo "long double is not the x87 format here: the default build already is the portable one"
 else
   bash scripts/build.sh soft
   ctest --preset soft
+  bash scripts/build.sh integer
+  ctest --preset integer
 fi
 
 cmake --preset asan >/dev/null

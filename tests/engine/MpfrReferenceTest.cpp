@@ -231,3 +231,88 @@ TEST(MpfrReference, Extended80ArithmeticOnRandomOperands) {
         }
     }
 }
+
+// a x 2^n, rounded once where the result is subnormal, failing on overflow.
+TEST(MpfrReference, ScalingByPowersOfTwo) {
+    Reference ref;
+    std::mt19937_64 random(78);
+    Number x, r;
+    for (int i = 0; i < 100000; ++i) {
+        const bool negative = random() & 1;
+        const int exponent = static_cast<int>(random() % 0x7FFF);
+        std::uint64_t significand = random();
+        if (exponent != 0) significand |= 1ULL << 63;
+        if (random() % 3 == 0) significand &= ~((1ULL << (random() % 63 + 1)) - 1);  // ties are likelier
+        const Extended80 a = Extended80::FromParts(negative, static_cast<std::uint16_t>(exponent), significand);
+        const int n = static_cast<int>(random() % 3 ? static_cast<std::int64_t>(random() % 161) - 80
+                                                    : static_cast<std::int64_t>(random() % 66001) - 33000);
+        SetExact(x.get(), a);
+        Settle(r.get(), mpfr_mul_2si(r.get(), x.get(), n, MPFR_RNDN));
+        std::string actual;
+        try {
+            actual = HexOf(a.ScaledByPowerOfTwo(n));
+            if (actual == HexOf(Extended80())) actual = "+0";
+            if (actual == HexOf(-Extended80())) actual = "-0";
+        } catch (const FloatOverflowError&) {
+            actual = "overflow";
+        }
+        ASSERT_EQ(actual, Expected(r.get())) << HexOf(a) << " x 2^" << n;
+    }
+}
+
+// 2^w for |w| <= 1/2, the step of 10^x that the format cannot do exactly.
+// The portable backends round 2^w - 1 and then the sum with 1, each to
+// nearest, as MPFR does here; the x87's own 2^w - 1 is within a unit in the
+// last place of 2^w.
+TEST(MpfrReference, PowerOfTwoOfAFraction) {
+    Reference ref;
+    std::mt19937_64 random(79);
+    Number x, fraction, r, exact(256), error(256), unit(256);
+    for (int i = 0; i < 50000; ++i) {
+        const bool negative = random() & 1;
+        std::uint64_t significand = random() | (1ULL << 63);
+        if (random() % 4 == 0) significand &= ~((1ULL << (random() % 63 + 1)) - 1);
+        // Mostly |w| in [2^-12, 1/2), the range a rating gap gives; some much smaller.
+        const int exponent = random() % 5 ? 16382 - static_cast<int>(random() % 12) : 1 + static_cast<int>(random() % 16381);
+        const Extended80 w = i == 0 ? Extended80::FromParts(false, 16382, 1ULL << 63)    // 1/2
+                             : i == 1 ? Extended80::FromParts(true, 16382, 1ULL << 63)   // -1/2
+                                      : Extended80::FromParts(negative, static_cast<std::uint16_t>(exponent), significand);
+        const Extended80 actual = Extended80::PowerOfTwo(w);
+        SetExact(x.get(), w);
+#if defined(LADDER_EXTENDED_NATIVE)
+        mpfr_exp2(exact.get(), x.get(), MPFR_RNDN);
+        SetExact(r.get(), actual);
+        mpfr_sub(error.get(), r.get(), exact.get(), MPFR_RNDN);
+        mpfr_abs(error.get(), error.get(), MPFR_RNDN);
+        mpfr_set_ui_2exp(unit.get(), 1, mpfr_get_exp(r.get()) - 64, MPFR_RNDN);
+        ASSERT_LE(mpfr_cmp(error.get(), unit.get()), 0) << HexOf(w) << " gives " << HexOf(actual);
+#else
+        Settle(fraction.get(), mpfr_exp2m1(fraction.get(), x.get(), MPFR_RNDN));
+        Settle(r.get(), mpfr_add_ui(r.get(), fraction.get(), 1, MPFR_RNDN));
+        ASSERT_EQ(HexOf(actual), Expected(r.get())) << HexOf(w);
+#endif
+    }
+}
+
+// For |x| <= 40, 10^x lies within 2^-56 (relative) of the exact power, which
+// is all that the win expectancies need of it.
+TEST(MpfrReference, PowerOfTenWithinItsBound) {
+    Reference ref;
+    std::mt19937_64 random(80);
+    Number x, p, exact(256), error(256);
+    for (int i = 0; i < 50000; ++i) {
+        // A rating difference's x, or any value up to 40 in magnitude.
+        const Extended80 v = i % 2 ? Extended80::FromInt(static_cast<std::int64_t>(random() % 32001) - 16000) * kScaleConstant
+                                   : Extended80::FromParts(random() & 1, static_cast<std::uint16_t>(16383 - 20 + random() % 26),
+                                                           random() | (1ULL << 63));
+        if (!(v < Extended80::FromInt(40) && v > Extended80::FromInt(-40))) continue;
+        const Extended80 power = Power10(v);
+        SetExact(x.get(), v);
+        SetExact(p.get(), power);
+        mpfr_exp10(exact.get(), x.get(), MPFR_RNDN);
+        mpfr_sub(error.get(), p.get(), exact.get(), MPFR_RNDN);
+        mpfr_div(error.get(), error.get(), exact.get(), MPFR_RNDN);
+        mpfr_abs(error.get(), error.get(), MPFR_RNDN);
+        ASSERT_LE(mpfr_cmp_ui_2exp(error.get(), 1, -56), 0) << HexOf(v) << " gives " << HexOf(power);
+    }
+}
