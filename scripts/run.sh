@@ -94,7 +94,7 @@ echo
 echo "The same sheet through ladder-calc (build/default/cli/ladder-calc 1200 1000):"
 ./build/default/cli/ladder-calc 1200 1000
 echo
-# The browser page, once scripts/web.sh is there to build and serve it.
+# The browser page: this hint waits for scripts/web.sh (the web front end) and shows once it exists.
 if [[ -f scripts/web.sh ]]; then
   echo "In a browser: bash scripts/web.sh builds the calculator's web page and serves it on 127.0.0.1; open the address it prints."
 fi
