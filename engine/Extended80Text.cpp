@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Extended80.h"
@@ -33,12 +34,45 @@ public:
         if (carry) limbs_.push_back(static_cast<std::uint32_t>(carry));
     }
 
-    void MultiplyByPowerOfFive(int n) {
+    void MultiplyBy(const Natural& factor) {
+        if (IsZero()) return;
+        std::vector<std::uint32_t> product(limbs_.size() + factor.limbs_.size(), 0);
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < factor.limbs_.size(); ++j) {
+                const std::uint64_t t = static_cast<std::uint64_t>(limbs_[i]) * factor.limbs_[j] + product[i + j] + carry;
+                product[i + j] = static_cast<std::uint32_t>(t);
+                carry = t >> 32;
+            }
+            product[i + factor.limbs_.size()] = static_cast<std::uint32_t>(carry);
+        }
+        limbs_ = std::move(product);
+        Trim();
+    }
+
+    // 5^n by small steps from 1.
+    static Natural PowerOfFive(int n) {
         constexpr std::uint32_t kFiveTo13 = 1220703125;  // the largest power of 5 in 32 bits
-        for (; n >= 13; n -= 13) MultiplyBy(kFiveTo13);
+        Natural p(1);
+        for (; n >= 13; n -= 13) p.MultiplyBy(kFiveTo13);
         std::uint32_t rest = 1;
         for (; n > 0; --n) rest *= 5;
-        MultiplyBy(rest);
+        p.MultiplyBy(rest);
+        return p;
+    }
+
+    // this x 5^n: powers from a table built once, then small steps.
+    static constexpr int kPowerStep = 128, kPowerSteps = 41;
+    void MultiplyByPowerOfFive(int n) {
+        static const std::vector<Natural> table = [] {
+            std::vector<Natural> t;
+            for (int i = 0; i < kPowerSteps; ++i) t.push_back(PowerOfFive(i * kPowerStep));
+            return t;
+        }();
+        constexpr int kLargest = kPowerStep * (kPowerSteps - 1);
+        for (; n >= kLargest; n -= kLargest) MultiplyBy(table.back());
+        if (n >= kPowerStep) MultiplyBy(table[static_cast<std::size_t>(n / kPowerStep)]);
+        MultiplyBy(PowerOfFive(n % kPowerStep));
     }
 
     void ShiftLeft(int bits) {
@@ -54,14 +88,6 @@ public:
             if (carry) limbs_.push_back(carry);
         }
         limbs_.insert(limbs_.begin(), static_cast<std::size_t>(words), 0);
-    }
-
-    void ShiftRightByOne() {
-        for (std::size_t i = 0; i < limbs_.size(); ++i) {
-            limbs_[i] >>= 1;
-            if (i + 1 < limbs_.size()) limbs_[i] |= limbs_[i + 1] << 31;
-        }
-        Trim();
     }
 
     // Low `bits` bits as a number, and the number shifted right by them.
@@ -98,18 +124,86 @@ public:
         return 0;
     }
 
-    // this -= b, for b <= this.
-    void Subtract(const Natural& b) {
-        std::int64_t borrow = 0;
-        for (std::size_t i = 0; i < limbs_.size(); ++i) {
-            std::int64_t d = static_cast<std::int64_t>(limbs_[i]) - borrow - (i < b.limbs_.size() ? b.limbs_[i] : 0);
-            borrow = d < 0;
-            limbs_[i] = static_cast<std::uint32_t>(d + (borrow << 32));
+    // The quotient n / d, known to lie below 2^128; n becomes the remainder.
+    // Knuth's algorithm D on 32-bit digits.
+    friend unsigned __int128 DivideSmallQuotient(Natural& n, const Natural& d) {
+        using Wide = unsigned __int128;
+        if (Compare(n, d) < 0) return 0;
+        const std::size_t dn = d.limbs_.size();
+        Wide q = 0;
+        if (dn == 1) {
+            const std::uint64_t v = d.limbs_[0];
+            std::uint64_t rest = 0;
+            for (std::size_t i = n.limbs_.size(); i-- > 0;) {
+                const std::uint64_t current = (rest << 32) | n.limbs_[i];
+                q = (q << 32) | (current / v);
+                rest = current % v;
+            }
+            n = Natural(rest);
+            return q;
         }
-        Trim();
+        // Both shifted so that the divisor's top digit has its top bit set.
+        const int shift = std::countl_zero(d.limbs_.back());
+        const std::vector<std::uint32_t> v = ShiftedLeft(d.limbs_, shift);
+        std::vector<std::uint32_t> u = ShiftedLeft(n.limbs_, shift);
+        u.push_back(0);
+        if (shift) u.back() = n.limbs_.back() >> (32 - shift);
+        constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+        for (std::size_t j = u.size() - dn; j-- > 0;) {  // quotient digits, the highest first
+            const std::uint64_t top = (static_cast<std::uint64_t>(u[j + dn]) << 32) | u[j + dn - 1];
+            std::uint64_t qhat = top / v[dn - 1], rhat = top % v[dn - 1];
+            while (qhat >= kBase || qhat * v[dn - 2] > ((rhat << 32) | u[j + dn - 2])) {
+                --qhat;
+                rhat += v[dn - 1];
+                if (rhat >= kBase) break;
+            }
+            // u[j .. j + dn] -= qhat x v
+            std::int64_t borrow = 0;
+            std::uint64_t carry = 0;
+            for (std::size_t i = 0; i < dn; ++i) {
+                const std::uint64_t product = qhat * v[i] + carry;
+                carry = product >> 32;
+                const std::int64_t t = static_cast<std::int64_t>(u[i + j]) - borrow - static_cast<std::int64_t>(product & 0xFFFFFFFF);
+                u[i + j] = static_cast<std::uint32_t>(t);
+                borrow = t < 0;
+            }
+            const std::int64_t t = static_cast<std::int64_t>(u[j + dn]) - borrow - static_cast<std::int64_t>(carry);
+            u[j + dn] = static_cast<std::uint32_t>(t);
+            if (t < 0) {  // qhat was one too large: add v back
+                --qhat;
+                std::uint64_t c = 0;
+                for (std::size_t i = 0; i < dn; ++i) {
+                    const std::uint64_t sum = static_cast<std::uint64_t>(u[i + j]) + v[i] + c;
+                    u[i + j] = static_cast<std::uint32_t>(sum);
+                    c = sum >> 32;
+                }
+                u[j + dn] = static_cast<std::uint32_t>(u[j + dn] + c);
+            }
+            q = (q << 32) | qhat;
+        }
+        // The remainder: the low dn digits of u (the rest are zero now), shifted back.
+        n.limbs_.assign(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(dn));
+        if (shift) {
+            for (std::size_t i = 0; i < dn; ++i) {
+                n.limbs_[i] >>= shift;
+                if (i + 1 < dn) n.limbs_[i] |= n.limbs_[i + 1] << (32 - shift);
+            }
+        }
+        n.Trim();
+        return q;
     }
 
 private:
+    // The digits shifted left by 0 to 31 bits, the bits moved out of the top digit dropped.
+    static std::vector<std::uint32_t> ShiftedLeft(const std::vector<std::uint32_t>& limbs, int shift) {
+        std::vector<std::uint32_t> out(limbs);
+        if (shift == 0) return out;
+        for (std::size_t i = out.size(); i-- > 0;) {
+            out[i] = (limbs[i] << shift) | (i > 0 ? limbs[i - 1] >> (32 - shift) : 0);
+        }
+        return out;
+    }
+
     void Trim() {
         while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
     }
@@ -118,23 +212,6 @@ private:
 };
 
 using Wide = unsigned __int128;
-
-// The quotient n / d, known to lie below 2^127, by binary long division;
-// n becomes the remainder.
-Wide DivideSmallQuotient(Natural& n, Natural d) {
-    const int shift = std::max(0, n.BitLength() - d.BitLength());
-    d.ShiftLeft(shift);
-    Wide q = 0;
-    for (int i = shift; i >= 0; --i) {
-        q <<= 1;
-        if (Compare(n, d) >= 0) {
-            n.Subtract(d);
-            q |= 1;
-        }
-        if (i) d.ShiftRightByOne();
-    }
-    return q;
-}
 
 // floor(e log10 2) for |e| below 2^20 (off by one at worst: the caller corrects).
 int DecimalExponentEstimate(int binaryExponent) {
