@@ -19,9 +19,10 @@ constexpr int kLimbs = 64 / GMP_NUMB_BITS;
 // In MPFR's convention (value = 0.significand x 2^exponent): the smallest
 // x87 subnormal is 2^-16445 = 0.5 x 2^-16444, the largest finite value lies
 // below 2^16384, and the smallest normal value is 2^-16382.
-constexpr mpfr_exp_t kMinExponent = -16444;
-constexpr mpfr_exp_t kMaxExponent = 16384;
-constexpr mpfr_exp_t kMinNormalExponent = -16381;
+constexpr mpfr_exp_t kMinNormalExponent = 1 - format80::kExponentBias + 1;
+constexpr mpfr_exp_t kMinExponent = kMinNormalExponent - (format80::kSignificandBits - 1);
+constexpr mpfr_exp_t kMaxExponent = format80::kMaxFiniteBiasedExponent - format80::kExponentBias + 1;
+static_assert(kMinExponent == -16444 && kMaxExponent == 16384 && kMinNormalExponent == -16381);
 // Exact sums, products and quotients of x87 values stay well inside this.
 constexpr mpfr_exp_t kWorkingReach = 40000;
 
@@ -109,7 +110,7 @@ struct Extended80Arithmetic {
         const bool negative = mpfr_signbit(r.get());
         if (kind == MPFR_NAN_KIND) {
             if (checked) ThrowFloatInvalidOperation();
-            return Extended80::FromParts(true, format80::kExponentMask, 0xC000000000000000ULL);  // the x87 default NaN
+            return Extended80::FromParts(true, format80::kExponentMask, format80::kDefaultNaNSignificand);  // the x87 default NaN
         }
         if (kind == MPFR_INF_KIND || kind == -MPFR_INF_KIND) {
             if (checked) ThrowFloatOverflow();
