@@ -23,7 +23,8 @@ void Trim(BatchChunk& chunk) {
     chunk.output.clear();
     if (chunk.output.capacity() > kKeepOutputBytes) chunk.output.shrink_to_fit();
     chunk.length = 0;
-    chunk.ends.clear();
+    chunk.fieldEnds.clear();
+    chunk.recordEnds.clear();
     chunk.records = 0;
     chunk.invalidRecords = 0;
 }

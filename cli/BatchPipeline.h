@@ -29,7 +29,24 @@
 #include <thread>
 #endif
 
+#include "SheetRun.h"
+
 namespace ladder::cli {
+
+class Interruption;
+
+struct BatchOptions {
+    unsigned jobs = 1;  // threads that process; with 1 the reading thread does it all
+    RowForm form = RowForm::Texts;
+    // With one, SIGINT and SIGTERM stop the reading.
+    const Interruption* interruption = nullptr;
+};
+
+struct BatchResult {
+    std::size_t records = 0;  // answered
+    std::size_t invalid = 0;  // of them invalid
+    int signal = 0;           // the signal that stopped the batch, or 0
+};
 
 // Input handed to a worker at a time; large enough that handing over costs
 // little, small enough that several chunks in flight stay cheap.
@@ -61,8 +78,9 @@ private:
 
 struct BatchChunk {
     ByteBuffer bytes;               // the records in the input format's own layout, then room
-    std::size_t length = 0;         // bytes of whole records
-    std::vector<std::size_t> ends;  // where the format's pieces end, when it needs that
+    std::size_t length = 0;               // bytes of whole records
+    std::vector<std::size_t> fieldEnds;   // where fields end in bytes, for a format that has fields
+    std::vector<std::size_t> recordEnds;  // where records end in fieldEnds
     std::size_t firstRecord = 0;    // numbered from 1 in the input
     std::size_t records = 0;
     std::string output;

@@ -1,7 +1,9 @@
 #include "JsonLineProcessor.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "JsonNumber.h"
 #include "JsonText.h"
@@ -14,8 +16,10 @@ namespace {
 // As deep as JSON values have always been read. The reader recurses once per
 // level, so this also bounds the stack it takes.
 constexpr std::size_t kDeepest = 1024;
-// Unknown keys are quoted in the message up to this many bytes.
-constexpr std::size_t kLongestQuotedKey = 60;
+// Numbers are quoted in a message up to this many bytes.
+constexpr std::size_t kLongestQuotedNumber = 40;
+// A line's copied members keep their buffer up to this size.
+constexpr std::size_t kKeepMembersBytes = 1 << 20;
 
 // In place and numbers as their text: the reader then needs no memory of its
 // own (its internal stack, which is never used this way, stays unallocated).
@@ -23,15 +27,6 @@ constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParse
 
 // Entries are numbered like the rows they fill, 1 to 4.
 void AppendEntryNumber(std::string& out, std::size_t index) { out += static_cast<char>('1' + index); }
-
-// The longest prefix of a UTF-8 text with at most limit bytes that ends on a
-// character boundary.
-std::string_view Shortened(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
 
 // The reader turns "\udc00" alone into the bytes of a surrogate, which is
 // not Unicode text (raw bytes were checked before parsing).
@@ -54,7 +49,8 @@ public:
     void Start() {
         input = SheetInput{};
         problem.clear();
-        notJson = false;
+        members.clear();
+        notJson = tooDeep = false;
         place_ = Place::Root;
         depth_ = 0;
         seenRatings_ = seenStatus_ = false;
@@ -62,19 +58,30 @@ public:
 
     SheetInput input;
     std::string problem;
+    // The line's other members, as JSON, each followed by ", ".
+    std::string members;
     bool notJson = false;  // valid JSON to the reader, but not to the batch
+    bool tooDeep = false;  // the reader was stopped at a level too deep
 
-    bool Null() { return Scalar(Kind::Other, {}); }
-    bool Bool(bool) { return Scalar(Kind::Other, {}); }
+    bool Null() { return Scalar(Kind::Literal, "null"); }
+    bool Bool(bool value) { return Scalar(Kind::Literal, value ? "true" : "false"); }
     bool RawNumber(const Ch* text, SizeType length, bool) { return Scalar(Kind::Number, {text, length}); }
     bool String(const Ch* text, SizeType length, bool) { return Scalar(Kind::String, {text, length}); }
     bool StartObject() { return Open(Kind::Object); }
     bool StartArray() { return Open(Kind::Array); }
-    bool EndObject(SizeType) { return Close(); }
-    bool EndArray(SizeType) { return Close(); }
+    bool EndObject(SizeType) { return Close('}'); }
+    bool EndArray(SizeType) { return Close(']'); }
+
     bool Key(const Ch* text, SizeType length, bool) {
         const std::string_view key(text, length);
         if (HoldsSurrogate(key)) return NotJson();
+        if (place_ == Place::Copy) {
+            CopySeparator();
+            AppendJsonString(members, key);
+            members += ": ";
+            afterKey_ = true;
+            return true;
+        }
         if (place_ != Place::Members) return true;
         if (key == "ratings") {
             if (seenRatings_) return Problem("ratings given twice");
@@ -84,24 +91,34 @@ public:
             if (seenStatus_) return Problem("status given twice");
             seenStatus_ = true;
             place_ = Place::StatusValue;
-        } else {
-            const std::string_view shown = Shortened(key, kLongestQuotedKey);
-            problem = "unknown key \"";
-            problem += shown;
-            if (shown.size() < key.size()) problem += "...";
-            problem += "\" (expected \"ratings\" and \"status\")";
+        } else if (key == "rows" || key == "error" || key == "invalid") {
+            problem = "key \"";
+            problem += key;
+            problem += "\" is reserved for the answer";
             place_ = Place::Ignored;
+        } else {
+            // Anything else goes with the answer, as it came.
+            AppendJsonString(members, key);
+            members += ": ";
+            place_ = Place::Copy;
+            copyFirst_.clear();
+            afterKey_ = true;
         }
         return true;
     }
 
 private:
-    enum class Kind { Number, String, Other, Object, Array };
+    enum class Kind { Number, String, Literal, Object, Array };
     // Where the next value goes.
-    enum class Place { Root, Members, RatingsValue, Ratings, StatusValue, Status, Ignored };
+    enum class Place { Root, Members, RatingsValue, Ratings, StatusValue, Status, Copy, Ignored };
 
     bool Open(Kind kind) {
-        if (++depth_ > kDeepest) return NotJson();
+        if (++depth_ > kDeepest) {
+            // Nothing after this is read.
+            tooDeep = true;
+            problem = "nested deeper than " + std::to_string(kDeepest) + " levels";
+            return false;
+        }
         switch (place_) {
             case Place::Root:
                 if (kind != Kind::Object) return Problem("not a JSON object");
@@ -111,19 +128,45 @@ private:
             case Place::StatusValue: return Container(kind);
             case Place::Ratings:
             case Place::Status: return Entry(kind, {});
+            case Place::Copy:
+                CopySeparator();
+                members += kind == Kind::Object ? '{' : '[';
+                copyFirst_.push_back(true);
+                return true;
             case Place::Members:
             case Place::Ignored: return true;
         }
         return true;
     }
 
-    bool Close() {
-        if (--depth_ == 1 && (place_ == Place::Ratings || place_ == Place::Status)) place_ = Place::Members;
+    bool Close(char bracket) {
+        --depth_;
+        if (place_ == Place::Copy) {
+            members += bracket;
+            copyFirst_.pop_back();
+            if (copyFirst_.empty()) EndCopy();
+        } else if (depth_ == 1 && (place_ == Place::Ratings || place_ == Place::Status)) {
+            place_ = Place::Members;
+        }
         return true;
     }
 
     bool Scalar(Kind kind, std::string_view text) {
         if (kind == Kind::String && HoldsSurrogate(text)) return NotJson();
+        switch (place_) {
+            case Place::Copy:
+                // Copied numbers keep their digits, whatever their size.
+                CopySeparator();
+                if (kind == Kind::String) AppendJsonString(members, text);
+                else members += text;
+                if (copyFirst_.empty()) EndCopy();
+                return true;
+            case Place::Ratings:
+                // A rating may be a whole number of any size: its digits are the text.
+                if (kind == Kind::Number && IsJsonInteger(text)) return Entry(kind, text);
+                break;
+            default: break;
+        }
         if (kind == Kind::Number && !IsHeldByMachineNumbers(text)) return NotJson();
         switch (place_) {
             case Place::Root: return Problem("not a JSON object");
@@ -132,6 +175,7 @@ private:
             case Place::Ratings:
             case Place::Status: return Entry(kind, text);
             case Place::Members:
+            case Place::Copy:
             case Place::Ignored: return true;
         }
         return true;
@@ -151,7 +195,16 @@ private:
         if (entries_ == 4) return Problem(ratings ? "ratings has more than 4 entries" : "status has more than 4 entries");
         const std::size_t index = entries_++;
         if (ratings) {
-            if (kind != Kind::String) return EntryProblem("ratings", index, " is not a string");
+            if (kind == Kind::Number && !IsJsonInteger(text)) {
+                const std::string_view shown = text.substr(0, kLongestQuotedNumber);
+                std::string what = " is ";
+                what += shown;
+                if (shown.size() < text.size()) what += "...";
+                what += ", not a string or an integer";
+                return EntryProblem("ratings", index, what);
+            }
+            if (kind != Kind::String && kind != Kind::Number)
+                return EntryProblem("ratings", index, " is not a string or an integer");
             // A rating text never holds a NUL, and a failure's message could not carry one.
             if (text.find('\0') != std::string_view::npos)
                 return EntryProblem("ratings", index, " contains a NUL character");
@@ -162,6 +215,21 @@ private:
             input.statuses[index] = text == "1" ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
         }
         return true;
+    }
+
+    // Between values and members of a copied value, as the answer writes them.
+    void CopySeparator() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (!copyFirst_.back()) members += ", ";
+        copyFirst_.back() = false;
+    }
+
+    void EndCopy() {
+        members += ", ";
+        place_ = Place::Members;
     }
 
     bool Problem(std::string_view what) {
@@ -190,9 +258,12 @@ private:
     std::size_t entries_ = 0;
     bool seenRatings_ = false;
     bool seenStatus_ = false;
+    // Within a copied value: per open array or object, whether nothing is in it yet.
+    std::vector<bool> copyFirst_;
+    bool afterKey_ = false;
 };
 
-JsonLineProcessor::JsonLineProcessor() : events_(std::make_unique<LineEvents>()) {}
+JsonLineProcessor::JsonLineProcessor(RowForm form) : events_(std::make_unique<LineEvents>()), form_(form) {}
 
 JsonLineProcessor::~JsonLineProcessor() = default;
 
@@ -205,14 +276,18 @@ bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t line
     }
     const bool valid = ReadLine(line, length);
     if (valid) {
-        runner_.Run(events_->input, [&out](const RatingSheet& sheet, const RowsWritten& written,
-                                           std::optional<std::string_view> failure) {
-            AppendResultObject(out, sheet, written, failure);
+        runner_.Run(events_->input, [this, &out](const RatingSheet& sheet, const RowsWritten& written,
+                                                 std::optional<std::string_view> failure) {
+            AppendResultObject(out, events_->members, sheet, written, failure, form_);
         });
     } else {
         AppendInvalidObject(out, lineNumber, events_->problem);
     }
     out += '\n';
+    if (events_->members.capacity() > kKeepMembersBytes) {
+        events_->members.clear();
+        events_->members.shrink_to_fit();
+    }
     return valid;
 }
 
@@ -233,6 +308,7 @@ bool JsonLineProcessor::ReadLine(char* line, std::size_t length) {
         events.problem = "empty line";
         return false;
     }
+    if (events.tooDeep) return false;
     if (result.IsError() || events.notJson || stream.Tell() != length) {
         events.problem = "not valid JSON";
         return false;

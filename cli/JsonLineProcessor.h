@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "JsonText.h"
 #include "RapidJson.h"
 #include "SheetRun.h"
 
@@ -12,7 +13,7 @@ namespace ladder::cli {
 
 class JsonLineProcessor {
 public:
-    JsonLineProcessor();
+    explicit JsonLineProcessor(RowForm form = RowForm::Texts);
     ~JsonLineProcessor();
     JsonLineProcessor(const JsonLineProcessor&) = delete;
     JsonLineProcessor& operator=(const JsonLineProcessor&) = delete;
@@ -32,6 +33,7 @@ private:
     rapidjson::Reader reader_;
     std::unique_ptr<LineEvents> events_;
     SheetRunner runner_;
+    RowForm form_;
 };
 
 }  // namespace ladder::cli

@@ -17,6 +17,8 @@ std::size_t Room(const ByteBuffer& bytes, std::size_t used) { return bytes.size(
 
 class LinesProcessor final : public ChunkProcessor {
 public:
+    explicit LinesProcessor(RowForm form) : lines_(form) {}
+
     void Process(BatchChunk& chunk) override {
         char* const data = chunk.bytes.data();
         std::size_t lineNumber = chunk.firstRecord;
@@ -35,10 +37,10 @@ private:
 
 }  // namespace
 
-JsonLinesBatch::JsonLinesBatch(int inputFd, int outputFd, unsigned jobs, const Interruption* interruption)
-    : input_(inputFd, interruption),
-      interruption_(interruption),
-      pipeline_(outputFd, jobs, [] { return std::make_unique<LinesProcessor>(); }) {}
+JsonLinesBatch::JsonLinesBatch(int inputFd, int outputFd, const BatchOptions& options)
+    : input_(inputFd, options.interruption),
+      interruption_(options.interruption),
+      pipeline_(outputFd, options.jobs, [form = options.form] { return std::make_unique<LinesProcessor>(form); }) {}
 
 BatchResult JsonLinesBatch::Run() {
     std::size_t used = 0;

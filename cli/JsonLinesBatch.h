@@ -13,17 +13,9 @@
 
 namespace ladder::cli {
 
-struct BatchResult {
-    std::size_t records = 0;  // answered
-    std::size_t invalid = 0;  // of them invalid
-    int signal = 0;           // the signal that stopped the batch, or 0
-};
-
 class JsonLinesBatch {
 public:
-    // jobs threads do the processing; with 1 the calling thread does it all.
-    // With an interruption, SIGINT and SIGTERM stop the reading.
-    JsonLinesBatch(int inputFd, int outputFd, unsigned jobs, const Interruption* interruption = nullptr);
+    JsonLinesBatch(int inputFd, int outputFd, const BatchOptions& options);
 
     // Reads the input to its end, or until interrupted, and answers every
     // whole line read. Throws std::system_error when reading or writing

@@ -68,15 +68,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
     Release(out, PutLiteral(Claim(out, LiteralBound(text)), text));
 }
 
-void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
-                        std::optional<std::string_view> failure) {
-    constexpr std::string_view kRowsStart = "{\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
-    std::size_t bound = kRowsStart.size() + kRowsEnd.size() + 1 + (failure ? LiteralBound(*failure) : kNull.size());
+void AppendResultObject(std::string& out, std::string_view members, const RatingSheet& sheet,
+                        const RowsWritten& written, std::optional<std::string_view> failure, RowForm form) {
+    constexpr std::string_view kRowsStart = "\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
+    std::size_t bound =
+        2 + members.size() + kRowsStart.size() + kRowsEnd.size() + (failure ? LiteralBound(*failure) : kNull.size());
     for (int row = 0; row < 4; ++row)
         bound += 8 + LiteralBound(sheet.WinText[row]) + LiteralBound(sheet.LossText[row]) +
                  LiteralBound(sheet.ProbText[row]);
 
-    char* at = Put(Claim(out, bound), kRowsStart);
+    char* at = Claim(out, bound);
+    *at++ = '{';
+    at = Put(Put(at, members), kRowsStart);
     for (int row = 0; row < 4; ++row) {
         if (row > 0) at = Put(at, ", ");
         if (!written[row]) {
@@ -84,9 +87,16 @@ void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWr
             continue;
         }
         *at++ = '[';
-        at = Put(PutLiteral(at, sheet.WinText[row]), ", ");
-        at = Put(PutLiteral(at, sheet.LossText[row]), ", ");
-        at = PutLiteral(at, sheet.ProbText[row]);
+        if (form == RowForm::Numbers) {
+            // The texts are plain decimal integers, the chance followed by "%".
+            const std::string_view prob = sheet.ProbText[row];
+            at = Put(Put(Put(Put(at, sheet.WinText[row]), ", "), sheet.LossText[row]), ", ");
+            at = Put(at, prob.substr(0, prob.size() - 1));
+        } else {
+            at = Put(PutLiteral(at, sheet.WinText[row]), ", ");
+            at = Put(PutLiteral(at, sheet.LossText[row]), ", ");
+            at = PutLiteral(at, sheet.ProbText[row]);
+        }
         *at++ = ']';
     }
     at = Put(at, kRowsEnd);

@@ -13,6 +13,10 @@ namespace ladder::cli {
 
 using RowsWritten = std::array<bool, 4>;  // index row - 1
 
+// How a written row is put out: its three texts as the window shows them
+// ("12", "37", "76%"), or three integers (12, 37, 76).
+enum class RowForm { Texts, Numbers };
+
 struct SheetInput {
     std::array<std::string_view, 4> ratingTexts{"0", "0", "0", "0"};
     std::array<StatusChoice, 4> statuses{};
@@ -36,7 +40,7 @@ public:
     void Run(const SheetInput& input, Report&& report) {
         written_ = {};
         for (int row = 0; row < 4; ++row) {
-            sheet_.RatingText[row].assign(input.ratingTexts[row]);
+            sheet_.RatingText[row].assign(TextToRun(input.ratingTexts[row]));
             sheet_.Status[row] = input.statuses[row];
             // What a new window shows before its first run.
             sheet_.WinText[row] = sheet_.LossText[row] = sheet_.ProbText[row] = "0";
@@ -51,6 +55,14 @@ public:
     }
 
 private:
+    // The text itself, or for a very long one (only a batch line holds
+    // one) a short stand-in that the run treats the same: the text either
+    // converts, and then its value in hexadecimal converts alike, or it
+    // fails with the message that is too long to quote it. So the sheet
+    // never holds a second copy of a line of hundreds of megabytes.
+    std::string_view TextToRun(std::string_view text);
+
+    std::string standIn_;
     RatingSheet sheet_;
     RowsWritten written_{};
 };

@@ -53,4 +53,26 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string EscapeControls(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+            const auto second = static_cast<unsigned char>(text[++at]);
+            shown += "\\u00";
+            shown += kHex[second >> 4];
+            shown += kHex[second & 0xF];
+        } else {
+            shown += text[at];
+        }
+    }
+    return shown;
+}
+
 }  // namespace ladder::cli
