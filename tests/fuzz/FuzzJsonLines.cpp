@@ -1,9 +1,10 @@
 // Any bytes as a JSON Lines batch: every input line gets exactly one output
 // line; each is a JSON object of one of the two shapes; a line is answered
-// with results exactly when it is a well-formed sheet, and then with what the
-// Process command gives for that sheet (the rows written before a failure
-// included); the streaming reader, inline or with worker threads, writes just
-// what the line processor gives line by line.
+// with results exactly when it is a well-formed sheet, and then with its
+// other members as they came and what the Process command gives for that
+// sheet (the rows written before a failure included); the streaming reader,
+// inline or with worker threads, writes just what the line processor gives
+// line by line.
 #include <unistd.h>
 
 #include <array>
@@ -107,8 +108,13 @@ std::optional<Json> Parse(std::string text, bool validateEncoding) {
     return std::move(tree.root);
 }
 
+bool IsInteger(const Json& value) {
+    return value.type == Json::Type::Number && value.text.find_first_of(".eE") == std::string::npos;
+}
+
 // JSON as the batch takes it: Unicode text throughout, and numbers that a
-// double or a 64-bit integer holds.
+// double or a 64-bit integer holds (the numbers it copies or takes as
+// rating texts aside, which the caller checks).
 bool Acceptable(const Json& value) {
     switch (value.type) {
         case Json::Type::Number: return ladder::cli::IsHeldByMachineNumbers(value.text);
@@ -124,33 +130,60 @@ bool Acceptable(const Json& value) {
     }
 }
 
+// Unicode text throughout, numbers of any size.
+bool Copyable(const Json& value) {
+    if (value.type == Json::Type::Number) return true;
+    if (value.type != Json::Type::Array && value.type != Json::Type::Object) return Acceptable(value);
+    for (const std::string& key : value.keys)
+        if (HoldsSurrogate(key)) return false;
+    for (const Json& item : value.items)
+        if (!Copyable(item)) return false;
+    return true;
+}
+
+bool SameJson(const Json& a, const Json& b) {
+    if (a.type != b.type || a.text != b.text || a.keys != b.keys || a.items.size() != b.items.size()) return false;
+    for (std::size_t item = 0; item < a.items.size(); ++item)
+        if (!SameJson(a.items[item], b.items[item])) return false;
+    return true;
+}
+
 struct Sheet {
     std::array<std::string, 4> ratings{"0", "0", "0", "0"};
     std::array<int, 4> statuses{};
+    Json others{Json::Type::Object, {}, {}, {}};  // the members copied into the answer, in order
 };
 
 // The sheet a line describes, by the batch format's rules: one object with
-// "ratings" (up to four texts without NUL) and "status" (up to four 0 or 1),
-// each at most once and nothing else; a byte order mark may open line 1.
+// "ratings" (up to four texts without NUL, or integers whose digits are the
+// text) and "status" (up to four 0 or 1), each at most once; no "rows",
+// "error" or "invalid"; any other members go with the answer. A byte order
+// mark may open line 1.
 std::optional<Sheet> SheetOf(std::string_view line, std::size_t lineNumber) {
     if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     const std::optional<Json> parsed = Parse(std::string(line), true);
-    if (!parsed || !Acceptable(*parsed) || parsed->type != Json::Type::Object) return std::nullopt;
+    if (!parsed || parsed->type != Json::Type::Object) return std::nullopt;
     const Json& object = *parsed;
     Sheet sheet;
     bool ratings = false, status = false;
     for (std::size_t member = 0; member < object.items.size(); ++member) {
         const std::string& key = object.keys[member];
         const Json& value = object.items[member];
-        if (value.type != Json::Type::Array || value.items.size() > 4) return std::nullopt;
-        if (key == "ratings" && !ratings) {
+        if (HoldsSurrogate(key)) return std::nullopt;
+        if (key == "ratings" || key == "status") {
+            if (value.type != Json::Type::Array || value.items.size() > 4 || (key == "ratings" ? ratings : status))
+                return std::nullopt;
+        }
+        if (key == "ratings") {
             ratings = true;
             for (std::size_t row = 0; row < value.items.size(); ++row) {
                 const Json& entry = value.items[row];
-                if (entry.type != Json::Type::String || entry.text.find('\0') != std::string::npos) return std::nullopt;
+                if (!IsInteger(entry) &&
+                    (entry.type != Json::Type::String || !Acceptable(entry) || entry.text.find('\0') != std::string::npos))
+                    return std::nullopt;
                 sheet.ratings[row] = entry.text;
             }
-        } else if (key == "status" && !status) {
+        } else if (key == "status") {
             status = true;
             for (std::size_t row = 0; row < value.items.size(); ++row) {
                 const Json& entry = value.items[row];
@@ -158,8 +191,12 @@ std::optional<Sheet> SheetOf(std::string_view line, std::size_t lineNumber) {
                     return std::nullopt;
                 sheet.statuses[row] = entry.text == "1";
             }
-        } else {
+        } else if (key == "rows" || key == "error" || key == "invalid") {
             return std::nullopt;
+        } else {
+            if (!Copyable(value)) return std::nullopt;
+            sheet.others.keys.push_back(key);
+            sheet.others.items.push_back(value);
         }
     }
     return sheet;
@@ -215,11 +252,17 @@ void CheckAnswer(std::string_view answer, bool valid, std::string_view line, std
     if (!sheet) Broken("line answered with results although it is not a sheet", line);
     const Expected expected = Run(*sheet);
 
-    const Json* rows = Member(*document, "rows");
-    const Json* error = Member(*document, "error");
-    if (document->keys.size() != 2 || rows == nullptr || rows->type != Json::Type::Array || rows->items.size() != 4 ||
-        error == nullptr)
+    // The line's other members first, as they came, then rows and error.
+    const std::size_t others = sheet->others.keys.size();
+    if (document->keys.size() != others + 2 || document->keys[others] != "rows" || document->keys[others + 1] != "error")
         Broken("not a result answer", answer);
+    for (std::size_t member = 0; member < others; ++member)
+        if (document->keys[member] != sheet->others.keys[member] ||
+            !SameJson(document->items[member], sheet->others.items[member]))
+            Broken("a member of the line is not copied as it came", answer);
+    const Json* rows = &document->items[others];
+    const Json* error = &document->items[others + 1];
+    if (rows->type != Json::Type::Array || rows->items.size() != 4) Broken("not a result answer", answer);
     if (expected.failure) {
         if (error->type != Json::Type::String || error->text != *expected.failure) Broken("wrong failure", answer);
     } else if (error->type != Json::Type::Null) {
@@ -244,7 +287,9 @@ void CheckAnswer(std::string_view answer, bool valid, std::string_view line, std
 std::pair<std::string, std::size_t> Stream(std::string_view input, unsigned jobs) {
     const int in = ladder::fuzz::MemoryFile("input", input);
     const int out = ladder::fuzz::MemoryFile("output", {});
-    const ladder::cli::BatchResult result = ladder::cli::JsonLinesBatch(in, out, jobs).Run();
+    ladder::cli::BatchOptions options;
+    options.jobs = jobs;
+    const ladder::cli::BatchResult result = ladder::cli::JsonLinesBatch(in, out, options).Run();
     std::string written = ladder::fuzz::ReadAll(out);
     close(in);
     close(out);
