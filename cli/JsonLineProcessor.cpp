@@ -46,7 +46,8 @@ public:
     using Ch = char;
     using SizeType = rapidjson::SizeType;
 
-    void Start() {
+    void Start(bool lineHasEscapes) {
+        escapes = lineHasEscapes;
         input = SheetInput{};
         problem.clear();
         members.clear();
@@ -62,6 +63,9 @@ public:
     std::string members;
     bool notJson = false;  // valid JSON to the reader, but not to the batch
     bool tooDeep = false;  // the reader was stopped at a level too deep
+    // The line holds a backslash: only an escape can put a NUL or a
+    // surrogate into a text, so only then are texts searched for them.
+    bool escapes = true;
 
     bool Null() { return Scalar(Kind::Literal, "null"); }
     bool Bool(bool value) { return Scalar(Kind::Literal, value ? "true" : "false"); }
@@ -74,7 +78,7 @@ public:
 
     bool Key(const Ch* text, SizeType length, bool) {
         const std::string_view key(text, length);
-        if (HoldsSurrogate(key)) return NotJson();
+        if (escapes && HoldsSurrogate(key)) return NotJson();
         if (place_ == Place::Copy) {
             CopySeparator();
             AppendJsonString(members, key);
@@ -152,7 +156,7 @@ private:
     }
 
     bool Scalar(Kind kind, std::string_view text) {
-        if (kind == Kind::String && HoldsSurrogate(text)) return NotJson();
+        if (kind == Kind::String && escapes && HoldsSurrogate(text)) return NotJson();
         switch (place_) {
             case Place::Copy:
                 // Copied numbers keep their digits, whatever their size.
@@ -206,7 +210,7 @@ private:
             if (kind != Kind::String && kind != Kind::Number)
                 return EntryProblem("ratings", index, " is not a string or an integer");
             // A rating text never holds a NUL, and a failure's message could not carry one.
-            if (text.find('\0') != std::string_view::npos)
+            if (escapes && text.find('\0') != std::string_view::npos)
                 return EntryProblem("ratings", index, " contains a NUL character");
             input.ratingTexts[index] = text;
         } else {
@@ -293,7 +297,7 @@ bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t line
 
 bool JsonLineProcessor::ReadLine(char* line, std::size_t length) {
     LineEvents& events = *events_;
-    events.Start();
+    events.Start(std::memchr(line, '\\', length) != nullptr);
     // Checked whole first, as bytes that are not text make any line unreadable.
     if (!IsValidUtf8(std::string_view(line, length))) {
         events.problem = "not valid UTF-8";

@@ -73,9 +73,10 @@ void AppendResultObject(std::string& out, std::string_view members, const Rating
     constexpr std::string_view kRowsStart = "\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
     std::size_t bound =
         2 + members.size() + kRowsStart.size() + kRowsEnd.size() + (failure ? LiteralBound(*failure) : kNull.size());
+    // Per row ", " and null, or ["win", "loss", "prob"].
     for (int row = 0; row < 4; ++row)
-        bound += 8 + LiteralBound(sheet.WinText[row]) + LiteralBound(sheet.LossText[row]) +
-                 LiteralBound(sheet.ProbText[row]);
+        bound += 2 + (written[row] ? 12 + sheet.WinText[row].size() + sheet.LossText[row].size() + sheet.ProbText[row].size()
+                                   : kNull.size());
 
     char* at = Claim(out, bound);
     *at++ = '{';
@@ -93,9 +94,10 @@ void AppendResultObject(std::string& out, std::string_view members, const Rating
             at = Put(Put(Put(Put(at, sheet.WinText[row]), ", "), sheet.LossText[row]), ", ");
             at = Put(at, prob.substr(0, prob.size() - 1));
         } else {
-            at = Put(PutLiteral(at, sheet.WinText[row]), ", ");
-            at = Put(PutLiteral(at, sheet.LossText[row]), ", ");
-            at = PutLiteral(at, sheet.ProbText[row]);
+            // Result texts are digits and "%": nothing to escape.
+            at = Put(Put(Put(at, "\""), sheet.WinText[row]), "\", \"");
+            at = Put(Put(at, sheet.LossText[row]), "\", \"");
+            at = Put(Put(at, sheet.ProbText[row]), "\"");
         }
         *at++ = ']';
     }

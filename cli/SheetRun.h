@@ -38,13 +38,14 @@ public:
     // message needs no copy.
     template <typename Report>
     void Run(const SheetInput& input, Report&& report) {
-        written_ = {};
         for (int row = 0; row < 4; ++row) {
             sheet_.RatingText[row].assign(TextToRun(input.ratingTexts[row]));
             sheet_.Status[row] = input.statuses[row];
-            // What a new window shows before its first run.
-            sheet_.WinText[row] = sheet_.LossText[row] = sheet_.ProbText[row] = "0";
+            // What a new window shows before its first run (only rows the
+            // last run wrote can show anything else).
+            if (written_[row]) sheet_.WinText[row] = sheet_.LossText[row] = sheet_.ProbText[row] = "0";
         }
+        written_ = {};
         try {
             ProcessSheet(sheet_);
         } catch (const Failure& failure) {
