@@ -17,7 +17,7 @@ constexpr std::size_t kLongestEscape = 6;  // \u001f
 std::size_t LiteralBound(std::string_view text) { return kLongestEscape * text.size() + 2; }
 
 char* Put(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }
 

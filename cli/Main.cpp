@@ -247,7 +247,7 @@ std::optional<std::vector<int>> RowList(const std::vector<std::string>& lists) {
 }
 
 // Column names as --rating-columns and --status-columns take them.
-std::vector<std::string> NameList(const std::string& list) {
+[[maybe_unused]] std::vector<std::string> NameList(const std::string& list) {
     std::vector<std::string> names;
     std::size_t start = 0;
     for (std::size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
