@@ -21,6 +21,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<std::string_view, 3> kResultColumns{"win", "loss", "prob"};
 // Texts are quoted in a message up to this many bytes.
 constexpr std::size_t kLongestQuotedText = 40;
+// The parser's field buffer is given back beyond this size.
+constexpr std::size_t kKeepFieldBytes = 1 << 20;
 
 // The parser grows its field buffer by a fixed step; for a field of hundreds
 // of megabytes the buffer is grown in doublings instead, in place where the
@@ -78,6 +80,11 @@ private:
     // Appends the row's output; false when the row could not be read.
     bool Row(std::size_t rowNumber, std::string& out) {
         const CsvLayout& layout = *layout_;
+        // A long row's output gets its room at once, so that growing it never
+        // copies it: quoting at most doubles a field.
+        std::size_t bytes = 0;
+        for (const std::string_view field : fields_) bytes += field.size();
+        if (bytes > kChunkBytes) out.reserve(out.size() + 2 * bytes + kChunkBytes);
         for (std::size_t column = 0; column < std::max(fields_.size(), layout.columns); ++column) {
             if (column > 0) out += ',';
             if (column < fields_.size()) AppendField(out, fields_[column]);
@@ -206,6 +213,10 @@ void CsvBatch::Parse(const char* bytes, std::size_t length) {
     }
     if (csv_parse(&parser_, bytes, length, OnField, OnRecordEnd, this) != length)
         throw std::bad_alloc();  // the only way the tolerant parser stops
+    // A very long field left the parser's buffer as large; between fields
+    // it holds nothing and may go (the parser grows a new one).
+    if (parser_.entry_pos == 0 && parser_.entry_size > kKeepFieldBytes) csv_free(&parser_);
+    if (chunk_->length >= kChunkBytes) HandOver();
 }
 
 void CsvBatch::OnField(void* field, std::size_t length, void* batch) {
@@ -221,7 +232,6 @@ void CsvBatch::OnRecordEnd(int terminator, void* batch) {
     BatchChunk& chunk = *self.chunk_;
     if (!self.headerRead_) return self.Header(terminator);
     chunk.recordEnds.push_back(chunk.fieldEnds.size());
-    if (chunk.length >= kChunkBytes) self.HandOver();
 }
 
 void CsvBatch::Header(int terminator) {

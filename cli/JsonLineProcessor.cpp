@@ -18,8 +18,8 @@ namespace {
 constexpr std::size_t kDeepest = 1024;
 // Numbers are quoted in a message up to this many bytes.
 constexpr std::size_t kLongestQuotedNumber = 40;
-// A line's copied members keep their buffer up to this size.
-constexpr std::size_t kKeepMembersBytes = 1 << 20;
+// A line longer than this is long.
+constexpr std::size_t kLongLine = 1 << 16;
 
 // In place and numbers as their text: the reader then needs no memory of its
 // own (its internal stack, which is never used this way, stays unallocated).
@@ -46,11 +46,12 @@ public:
     using Ch = char;
     using SizeType = rapidjson::SizeType;
 
-    void Start(bool lineHasEscapes) {
+    // The line's other members go to out, each followed by ", ".
+    void Start(bool lineHasEscapes, std::string& out) {
         escapes = lineHasEscapes;
+        members_ = &out;
         input = SheetInput{};
         problem.clear();
-        members.clear();
         notJson = tooDeep = false;
         place_ = Place::Root;
         depth_ = 0;
@@ -59,8 +60,6 @@ public:
 
     SheetInput input;
     std::string problem;
-    // The line's other members, as JSON, each followed by ", ".
-    std::string members;
     bool notJson = false;  // valid JSON to the reader, but not to the batch
     bool tooDeep = false;  // the reader was stopped at a level too deep
     // The line holds a backslash: only an escape can put a NUL or a
@@ -81,8 +80,8 @@ public:
         if (escapes && HoldsSurrogate(key)) return NotJson();
         if (place_ == Place::Copy) {
             CopySeparator();
-            AppendJsonString(members, key);
-            members += ": ";
+            AppendJsonString(*members_, key);
+            *members_ += ": ";
             afterKey_ = true;
             return true;
         }
@@ -102,8 +101,8 @@ public:
             place_ = Place::Ignored;
         } else {
             // Anything else goes with the answer, as it came.
-            AppendJsonString(members, key);
-            members += ": ";
+            AppendJsonString(*members_, key);
+            *members_ += ": ";
             place_ = Place::Copy;
             copyFirst_.clear();
             afterKey_ = true;
@@ -134,7 +133,7 @@ private:
             case Place::Status: return Entry(kind, {});
             case Place::Copy:
                 CopySeparator();
-                members += kind == Kind::Object ? '{' : '[';
+                *members_ += kind == Kind::Object ? '{' : '[';
                 copyFirst_.push_back(true);
                 return true;
             case Place::Members:
@@ -146,7 +145,7 @@ private:
     bool Close(char bracket) {
         --depth_;
         if (place_ == Place::Copy) {
-            members += bracket;
+            *members_ += bracket;
             copyFirst_.pop_back();
             if (copyFirst_.empty()) EndCopy();
         } else if (depth_ == 1 && (place_ == Place::Ratings || place_ == Place::Status)) {
@@ -161,8 +160,8 @@ private:
             case Place::Copy:
                 // Copied numbers keep their digits, whatever their size.
                 CopySeparator();
-                if (kind == Kind::String) AppendJsonString(members, text);
-                else members += text;
+                if (kind == Kind::String) AppendJsonString(*members_, text);
+                else *members_ += text;
                 if (copyFirst_.empty()) EndCopy();
                 return true;
             case Place::Ratings:
@@ -227,12 +226,12 @@ private:
             afterKey_ = false;
             return;
         }
-        if (!copyFirst_.back()) members += ", ";
+        if (!copyFirst_.back()) *members_ += ", ";
         copyFirst_.back() = false;
     }
 
     void EndCopy() {
-        members += ", ";
+        *members_ += ", ";
         place_ = Place::Members;
     }
 
@@ -262,6 +261,7 @@ private:
     std::size_t entries_ = 0;
     bool seenRatings_ = false;
     bool seenStatus_ = false;
+    std::string* members_ = nullptr;
     // Within a copied value: per open array or object, whether nothing is in it yet.
     std::vector<bool> copyFirst_;
     bool afterKey_ = false;
@@ -278,26 +278,30 @@ bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t line
         line += kByteOrderMark.size();
         length -= kByteOrderMark.size();
     }
-    const bool valid = ReadLine(line, length);
+    // The answer is written as the line is read, its other members first; a
+    // line that turns out invalid takes it back. A long line's answer gets
+    // its room at once, so that growing it never copies it: it is at most
+    // half again the line (", " for ",").
+    const std::size_t start = out.size();
+    if (length > kLongLine) out.reserve(start + length + length / 2 + kLongLine);
+    out += '{';
+    const bool valid = ReadLine(line, length, out);
     if (valid) {
         runner_.Run(events_->input, [this, &out](const RatingSheet& sheet, const RowsWritten& written,
                                                  std::optional<std::string_view> failure) {
-            AppendResultObject(out, events_->members, sheet, written, failure, form_);
+            AppendRowsAndError(out, sheet, written, failure, form_);
         });
     } else {
+        out.resize(start);
         AppendInvalidObject(out, lineNumber, events_->problem);
     }
     out += '\n';
-    if (events_->members.capacity() > kKeepMembersBytes) {
-        events_->members.clear();
-        events_->members.shrink_to_fit();
-    }
     return valid;
 }
 
-bool JsonLineProcessor::ReadLine(char* line, std::size_t length) {
+bool JsonLineProcessor::ReadLine(char* line, std::size_t length, std::string& out) {
     LineEvents& events = *events_;
-    events.Start(std::memchr(line, '\\', length) != nullptr);
+    events.Start(std::memchr(line, '\\', length) != nullptr, out);
     // Checked whole first, as bytes that are not text make any line unreadable.
     if (!IsValidUtf8(std::string_view(line, length))) {
         events.problem = "not valid UTF-8";

@@ -27,8 +27,9 @@ public:
 private:
     class LineEvents;
 
-    // Fills the sheet input from the line, or says in the problem what is wrong.
-    bool ReadLine(char* line, std::size_t length);
+    // Fills the sheet input from the line and writes its other members to
+    // out, or says in the problem what is wrong.
+    bool ReadLine(char* line, std::size_t length, std::string& out);
 
     rapidjson::Reader reader_;
     std::unique_ptr<LineEvents> events_;

@@ -14,12 +14,14 @@ namespace ladder::cli {
 // copied as is apart from the escapes JSON requires.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// {M "rows": [R1, R2, R3, R4], "error": E} with R null for a row the run did
-// not write, else the row in the given form; E null or the failure's
-// message. M is members, written as given: nothing, or members of the
-// input line, each followed by ", ".
-void AppendResultObject(std::string& out, std::string_view members, const RatingSheet& sheet,
-                        const RowsWritten& written, std::optional<std::string_view> failure, RowForm form);
+// {"rows": [R1, R2, R3, R4], "error": E} with R null for a row the run did
+// not write, else the row in the given form; E null or the failure's message.
+void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
+                        std::optional<std::string_view> failure, RowForm form);
+
+// The same without its "{", for an object whose first members are written.
+void AppendRowsAndError(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
+                        std::optional<std::string_view> failure, RowForm form);
 
 // {"invalid": "line N: problem"}
 void AppendInvalidObject(std::string& out, std::size_t lineNumber, std::string_view problem);

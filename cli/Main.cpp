@@ -151,7 +151,7 @@ int RunOneSheet(const std::vector<std::string>& ratings, const std::vector<int>&
                           std::optional<std::string_view> failure) {
         if (json) {
             std::string out;
-            ladder::cli::AppendResultObject(out, {}, sheet, written, failure, form);
+            ladder::cli::AppendResultObject(out, sheet, written, failure, form);
             out += '\n';
             WriteAll(stdout, out);
         } else {
