@@ -127,7 +127,7 @@ void Complain(std::string_view message) {
 }
 
 int UsageError(const std::string& message) {
-    Complain(message);
+    Complain(ForStderr(message));
     std::fprintf(stderr, "%sTry 'ladder-calc --help' for more information.\n", kUsage);
     return kExitUsage;
 }
