@@ -92,6 +92,4 @@ bool BatchInput::Waiting() {
 
 bool BatchInput::Interrupted() const { return interruption_ != nullptr && interruption_->Signal() != 0; }
 
-bool BatchInput::FromTerminal() const { return isatty(fd_) == 1; }
-
 }  // namespace ladder::cli

@@ -36,8 +36,6 @@ public:
     // Whether more input can be read at once.
     bool Waiting();
     bool Interrupted() const;
-    // The input is a terminal: a person is typing it.
-    bool FromTerminal() const;
 
 private:
     int fd_;
