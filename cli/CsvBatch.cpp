@@ -65,12 +65,14 @@ public:
     explicit RowsProcessor(std::shared_ptr<const CsvLayout> layout) : layout_(std::move(layout)) {}
 
     void Process(BatchChunk& chunk) override {
-        std::size_t field = 0;
+        std::size_t field = 0, start = 0;
         for (std::size_t record = 0; record < chunk.records; ++record) {
             fields_.clear();
-            for (std::size_t start = field == 0 ? 0 : chunk.fieldEnds[field - 1]; field < chunk.recordEnds[record];
-                 start = chunk.fieldEnds[field++])
-                fields_.emplace_back(chunk.bytes.data() + start, chunk.fieldEnds[field] - start);
+            for (; field < chunk.recordEnds[record]; ++field) {
+                const std::size_t end = chunk.fieldEnds[field];
+                fields_.emplace_back(chunk.bytes.data() + start, end - start);
+                start = end;
+            }
             // The header is row 1.
             if (!Row(chunk.firstRecord + record + 1, chunk.output)) ++chunk.invalidRecords;
         }
@@ -91,8 +93,8 @@ private:
         }
         const std::string problem = ReadSheet(layout);
         if (!problem.empty()) {
-            out.append(3 * 4, ',');
-            out += ',';
+            // Twelve empty results, then the error.
+            out.append(13, ',');
             AppendField(out, "row " + std::to_string(rowNumber) + ": " + problem);
             out += layout.lineEnd;
             return false;
