@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes JSON Lines sheets for ladder-calc --jsonl: a season of ladder games.
+"""Writes sheets for ladder-calc --jsonl (or --csv): a season of ladder games.
 
 Most lines are two-player games (Duel), the rest three- or four-player
 knockouts (Group). The ladder matches players of similar strength: each game
 draws a level around the ladder's usual range and its players near it. Players
 are marked as having played more than 30 games now and then, and a few ratings
-are mistyped so that the conversion fails. Deterministic for a given seed.
+are mistyped so that the conversion fails. Deterministic for a given seed:
+the CSV form holds the same sheets as the JSON Lines form, a row per line
+with the columns rating1..rating4 and status1..status4 (empty when left out,
+so a mistyped empty rating is a missing one there).
 """
 
 import argparse
@@ -36,14 +39,32 @@ def sheet(rng):
     return line
 
 
+def csv_field(text):
+    if any(c in text for c in ',"\r\n'):
+        return '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def csv_row(line):
+    ratings = line["ratings"] + [""] * (4 - len(line["ratings"]))
+    statuses = [str(s) for s in line.get("status", [])]
+    statuses += [""] * (4 - len(statuses))
+    return ",".join(csv_field(t) for t in ratings + statuses)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("count", type=int, help="number of lines")
     parser.add_argument("--seed", type=int, default=1, help="random seed (default 1)")
+    parser.add_argument("--csv", action="store_true", help="write CSV instead of JSON Lines")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     out = sys.stdout
-    encode = json.JSONEncoder(ensure_ascii=False, separators=(", ", ": ")).encode
+    if args.csv:
+        out.write("rating1,rating2,rating3,rating4,status1,status2,status3,status4\n")
+        encode = csv_row
+    else:
+        encode = json.JSONEncoder(ensure_ascii=False, separators=(", ", ": ")).encode
     batch = []
     for _ in range(args.count):
         batch.append(encode(sheet(rng)))

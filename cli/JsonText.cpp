@@ -7,17 +7,27 @@ namespace ladder::cli {
 
 namespace {
 
-// Output is formed in place: the buffer is first grown by an upper bound of
-// what a call writes, then cut back to what it wrote.
+// Output is formed in place: the buffer is first grown by (an upper bound
+// of) what a call writes, then cut back to what it wrote.
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-constexpr std::size_t kLongestEscape = 6;  // \u001f
 
-// Room a text needs as a JSON string literal, quotes included.
-std::size_t LiteralBound(std::string_view text) { return kLongestEscape * text.size() + 2; }
+// The size of a text as a JSON string literal, quotes included. Exact, so a
+// long text does not claim several times its size.
+std::size_t LiteralSize(std::string_view text) {
+    std::size_t size = text.size() + 2;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        const bool shortEscape = byte == '"' || byte == '\\' || byte == '\b' || byte == '\f' || byte == '\n' ||
+                                 byte == '\r' || byte == '\t';
+        size += shortEscape ? 1 : 5;  // \n or \u001f
+    }
+    return size;
+}
 
 char* Put(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }
 
@@ -65,16 +75,23 @@ void Release(std::string& out, const char* end) { out.resize(static_cast<std::si
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    Release(out, PutLiteral(Claim(out, LiteralBound(text)), text));
+    Release(out, PutLiteral(Claim(out, LiteralSize(text)), text));
 }
 
 void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
-                        std::optional<std::string_view> failure) {
-    constexpr std::string_view kRowsStart = "{\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
-    std::size_t bound = kRowsStart.size() + kRowsEnd.size() + 1 + (failure ? LiteralBound(*failure) : kNull.size());
+                        std::optional<std::string_view> failure, RowForm form) {
+    out += '{';
+    AppendRowsAndError(out, sheet, written, failure, form);
+}
+
+void AppendRowsAndError(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
+                        std::optional<std::string_view> failure, RowForm form) {
+    constexpr std::string_view kRowsStart = "\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
+    std::size_t bound = 1 + kRowsStart.size() + kRowsEnd.size() + (failure ? LiteralSize(*failure) : kNull.size());
+    // Per row ", " and null, or ["win", "loss", "prob"].
     for (int row = 0; row < 4; ++row)
-        bound += 8 + LiteralBound(sheet.WinText[row]) + LiteralBound(sheet.LossText[row]) +
-                 LiteralBound(sheet.ProbText[row]);
+        bound += 2 + (written[row] ? 12 + sheet.WinText[row].size() + sheet.LossText[row].size() + sheet.ProbText[row].size()
+                                   : kNull.size());
 
     char* at = Put(Claim(out, bound), kRowsStart);
     for (int row = 0; row < 4; ++row) {
@@ -84,9 +101,17 @@ void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWr
             continue;
         }
         *at++ = '[';
-        at = Put(PutLiteral(at, sheet.WinText[row]), ", ");
-        at = Put(PutLiteral(at, sheet.LossText[row]), ", ");
-        at = PutLiteral(at, sheet.ProbText[row]);
+        if (form == RowForm::Numbers) {
+            // The texts are plain decimal integers, the chance followed by "%".
+            const std::string_view prob = sheet.ProbText[row];
+            at = Put(Put(Put(Put(at, sheet.WinText[row]), ", "), sheet.LossText[row]), ", ");
+            at = Put(at, prob.substr(0, prob.size() - 1));
+        } else {
+            // Result texts are digits and "%": nothing to escape.
+            at = Put(Put(Put(at, "\""), sheet.WinText[row]), "\", \"");
+            at = Put(Put(at, sheet.LossText[row]), "\", \"");
+            at = Put(Put(at, sheet.ProbText[row]), "\"");
+        }
         *at++ = ']';
     }
     at = Put(at, kRowsEnd);
@@ -97,7 +122,7 @@ void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWr
 
 void AppendInvalidObject(std::string& out, std::size_t lineNumber, std::string_view problem) {
     constexpr std::string_view kStart = "{\"invalid\": \"line ", kEnd = "\"}";
-    char* at = Put(Claim(out, kStart.size() + 24 + 2 + LiteralBound(problem) + kEnd.size()), kStart);
+    char* at = Put(Claim(out, kStart.size() + 24 + 2 + LiteralSize(problem) + kEnd.size()), kStart);
     at = std::to_chars(at, at + 24, lineNumber).ptr;
     at = Put(at, ": ");
     at = PutEscaped(at, problem);

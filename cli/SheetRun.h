@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "RatingSheet.h"
 
@@ -12,30 +13,64 @@ namespace ladder::cli {
 
 using RowsWritten = std::array<bool, 4>;  // index row - 1
 
+// How a written row is put out: its three texts as the window shows them
+// ("12", "37", "76%"), or three integers (12, 37, 76).
+enum class RowForm { Texts, Numbers };
+
 struct SheetInput {
     std::array<std::string_view, 4> ratingTexts{"0", "0", "0", "0"};
     std::array<StatusChoice, 4> statuses{};
 };
 
-// Calls report(sheet, written, failure) once the run has ended; failure is
-// the message of the failure that ended it, or empty when it completed. The
-// report runs while the failure is still alive, so its message needs no copy.
-template <typename Report>
-void RunSheet(const SheetInput& input, Report&& report) {
-    RatingSheet sheet;
-    RowsWritten written{};
-    for (int row = 0; row < 4; ++row) {
-        sheet.RatingText[row].assign(input.ratingTexts[row]);
-        sheet.Status[row] = input.statuses[row];
+// Runs sheets one after another on one reused sheet, so that a run costs no
+// allocation once the texts have grown.
+class SheetRunner {
+public:
+    SheetRunner() {
+        sheet_.OnResultWritten = [this](int rowIndex, ResultColumn, const std::string&) { written_[rowIndex] = true; };
     }
-    sheet.OnResultWritten = [&written](int rowIndex, ResultColumn, const std::string&) { written[rowIndex] = true; };
-    try {
-        ProcessSheet(sheet);
-    } catch (const Failure& failure) {
-        report(sheet, written, std::optional<std::string_view>(failure.what()));
-        return;
+    SheetRunner(const SheetRunner&) = delete;
+    SheetRunner& operator=(const SheetRunner&) = delete;
+
+    // Calls report(sheet, written, failure) once the run has ended; failure
+    // is the message of the failure that ended it, or empty when it
+    // completed. The report runs while the failure is still alive, so its
+    // message needs no copy.
+    template <typename Report>
+    void Run(const SheetInput& input, Report&& report) {
+        for (int row = 0; row < 4; ++row) {
+            sheet_.RatingText[row].assign(TextToRun(input.ratingTexts[row]));
+            sheet_.Status[row] = input.statuses[row];
+            // What a new window shows before its first run (only rows the
+            // last run wrote can show anything else).
+            if (written_[row]) sheet_.WinText[row] = sheet_.LossText[row] = sheet_.ProbText[row] = "0";
+        }
+        written_ = {};
+        try {
+            ProcessSheet(sheet_);
+        } catch (const Failure& failure) {
+            report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>(failure.Message()));
+            return;
+        }
+        report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>());
     }
-    report(sheet, written, std::optional<std::string_view>());
-}
+
+private:
+    // The text itself, or for a very long one (only a batch line holds
+    // one) a short stand-in that the run treats the same: the text either
+    // converts, and then its value in hexadecimal converts alike, or it
+    // fails with the message that is too long to quote it. So the sheet
+    // never holds a second copy of a line of hundreds of megabytes.
+    std::string_view TextToRun(std::string_view text);
+
+    std::string standIn_;
+    RatingSheet sheet_;
+    RowsWritten written_{};
+};
+
+// The row a failed run failed in, 1 to 4: the first rating text that does not
+// convert, or else the first row it did not write (seats are evaluated in row
+// order from row 1, and every seat before the failing one was written).
+int FailedRow(const RatingSheet& sheet, const RowsWritten& written);
 
 }  // namespace ladder::cli

@@ -1,6 +1,7 @@
 #include "SheetTable.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace ladder::cli {
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::string_view kGap = "  ";
 constexpr std::string_view kNotEvaluated = "-";
+// The window's headings over the rating and result columns.
+constexpr std::string_view kRating = "Rating", kWin = "Ganha", kLoss = "Perde", kProb = "Prob", kStatus = "Status";
 
 void Pad(std::string& out, std::size_t shown, std::size_t width) {
     if (shown < width) out.append(width - shown, ' ');
@@ -30,14 +33,17 @@ std::string_view StatusText(StatusChoice status) {
 
 }  // namespace
 
-std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, bool runCompleted) {
+std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, bool runCompleted,
+                       std::string (*show)(std::string_view)) {
     const bool anyWritten = std::find(written.begin(), written.end(), true) != written.end();
     if (!runCompleted && !anyWritten) return {};
 
     constexpr std::string_view kPlayer = "Jogador 1";
-    std::size_t ratingWidth = std::string_view("Rating").size();
-    for (const std::string& text : sheet.RatingText) ratingWidth = std::max(ratingWidth, CharacterCount(text));
-    std::size_t winWidth = 5, lossWidth = 5, probWidth = 4;
+    std::array<std::string, 4> ratings;
+    for (int row = 0; row < 4; ++row) ratings[row] = show ? show(sheet.RatingText[row]) : sheet.RatingText[row];
+    std::size_t ratingWidth = kRating.size();
+    for (const std::string& text : ratings) ratingWidth = std::max(ratingWidth, CharacterCount(text));
+    std::size_t winWidth = kWin.size(), lossWidth = kLoss.size(), probWidth = kProb.size();
     for (int row = 0; row < 4; ++row) {
         winWidth = std::max(winWidth, CharacterCount(sheet.WinText[row]));
         lossWidth = std::max(lossWidth, CharacterCount(sheet.LossText[row]));
@@ -47,22 +53,23 @@ std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, boo
     std::string out;
     out.append(kPlayer.size(), ' ');
     out += kGap;
-    Left(out, "Rating", ratingWidth);
+    Left(out, kRating, ratingWidth);
     out += kGap;
-    Right(out, "Ganha", winWidth);
+    Right(out, kWin, winWidth);
     out += kGap;
-    Right(out, "Perde", lossWidth);
+    Right(out, kLoss, lossWidth);
     out += kGap;
-    Right(out, "Prob", probWidth);
+    Right(out, kProb, probWidth);
     out += kGap;
-    out += "Status\n";
+    out += kStatus;
+    out += '\n';
 
     for (int row = 0; row < 4; ++row) {
         if (!written[row] && !runCompleted) continue;
         out += "Jogador ";
         out += static_cast<char>('1' + row);
         out += kGap;
-        Left(out, sheet.RatingText[row], ratingWidth);
+        Left(out, ratings[row], ratingWidth);
         out += kGap;
         Right(out, written[row] ? std::string_view(sheet.WinText[row]) : kNotEvaluated, winWidth);
         out += kGap;

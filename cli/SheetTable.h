@@ -2,6 +2,7 @@
 // One sheet as an aligned text table under the window's own headings.
 
 #include <string>
+#include <string_view>
 
 #include "SheetRun.h"
 
@@ -11,6 +12,9 @@ namespace ladder::cli {
 // rows follow with "-" in place of results: the run did not evaluate them and
 // they kept their start value. After a failed run only the rows written
 // before the failure are listed, and nothing at all when there are none.
-std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, bool runCompleted);
+// Rating texts are shown through show (for a terminal, with control
+// characters escaped).
+std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, bool runCompleted,
+                       std::string (*show)(std::string_view) = nullptr);
 
 }  // namespace ladder::cli

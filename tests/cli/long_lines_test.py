@@ -10,8 +10,8 @@ import tempfile
 FORMAT_TOO_LONG = "Format result longer than 4096 characters"
 
 
-def result(rows, error=None):
-    return json.dumps({"rows": rows, "error": error}, ensure_ascii=False, separators=(", ", ": "))
+def result(rows, error=None, members=()):
+    return json.dumps(dict(members, rows=rows, error=error), ensure_ascii=False, separators=(", ", ": "))
 
 
 def invalid(line_number, problem):
@@ -26,12 +26,14 @@ CASES = [
     ('{"ratings": ["' + "1" * 10_000_000 + '"]}', result([None] * 4, FORMAT_TOO_LONG)),
     ('{"ratings": ["' + "0" * 6_000_000 + '1500", "1500"]}', result(DUEL_EVEN)),
     ('{"ratings": ["1000",' + " " * 8_000_000 + '"1200"]}', result(DUEL_1000_1200)),
-    ('{"' + "k" * 3_000_000 + '": 1}',
-     invalid(4, 'unknown key "' + "k" * 60 + '..." (expected "ratings" and "status")')),
+    # Other members are copied, however long.
+    ('{"' + "k" * 3_000_000 + '": 1}', result(DUEL_EVEN, members=[("k" * 3_000_000, 1)])),
+    ('{"game": "' + "g" * 4_000_000 + '", "ratings": [1000, 1200]}',
+     result(DUEL_1000_1200, members=[("game", "g" * 4_000_000)])),
     # The message may hold 4096 characters, counted as characters, not bytes.
     ('{"ratings": ["' + "ç" * 4065 + '"]}', result([None] * 4, "'" + "ç" * 4065 + "' is not a valid integer value")),
     ('{"ratings": ["' + "ç" * 4066 + '"]}', result([None] * 4, FORMAT_TOO_LONG)),
-    ("x" * 2_000_000, invalid(7, "not valid JSON")),
+    ("x" * 2_000_000, invalid(8, "not valid JSON")),
     ('{"ratings": ["1000", "1200"]}', result(DUEL_1000_1200)),
 ]
 

@@ -1,0 +1,41 @@
+#include "SheetRun.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+namespace ladder::cli {
+
+namespace {
+
+constexpr std::size_t kLongText = 1 << 20;
+// Any text of this many characters fails with the message that does not quote it.
+constexpr std::size_t kUnquotable = 4066;
+
+}  // namespace
+
+std::string_view SheetRunner::TextToRun(std::string_view text) {
+    if (text.size() <= kLongText) return text;
+    try {
+        const auto value = static_cast<std::uint32_t>(ParseRating(text));
+        char digits[8];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+        standIn_.assign("$").append(digits, static_cast<std::size_t>(end - digits));
+    } catch (const ConversionError&) {
+        standIn_.assign(kUnquotable, 'x');
+    }
+    return standIn_;
+}
+
+int FailedRow(const RatingSheet& sheet, const RowsWritten& written) {
+    for (int row = 0; row < 4; ++row) {
+        try {
+            ParseRating(sheet.RatingText[row]);
+        } catch (const ConversionError&) {
+            return row + 1;
+        }
+    }
+    return static_cast<int>(std::count(written.begin(), written.end(), true)) + 1;
+}
+
+}  // namespace ladder::cli
