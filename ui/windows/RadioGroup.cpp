@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 int TRadioGroup::ItemIndex() const {
     const auto items = findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
@@ -36,4 +39,31 @@ void TRadioGroup::paintEvent(QPaintEvent*) {
     painter.drawRect(shadow.translated(1, 1));
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(shadow);
+}
+
+bool TRadioItem::hitButton(const QPoint& position) const {
+    // Qt takes only the mark and the text; the designed item is its box.
+    return rect().contains(position);
+}
+
+void TRadioItem::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const bool focused = option.state & QStyle::State_HasFocus;
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_RadioButton, option);
+    if (!focused) return;
+
+    // The style draws the dotted mark in the inverse of the colour it is
+    // told it stands on, by default the button face: almost black on our
+    // black. Telling it the inverse of the text colour makes the mark the
+    // colour of the text, as visible as the text itself.
+    QStyleOptionFocusRect mark;
+    mark.QStyleOption::operator=(option);
+    mark.state |= QStyle::State_HasFocus;
+    mark.rect = style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this);
+    const QColor text = palette().color(QPalette::WindowText);
+    mark.backgroundColor = QColor(255 - text.red(), 255 - text.green(), 255 - text.blue());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
 }
