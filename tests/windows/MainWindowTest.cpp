@@ -540,6 +540,9 @@ private slots:
         QCOMPARE(StatusGroup(row)->ItemIndex(), 1 - item);
 
         QCOMPARE(target->size(), QSize(StatusGroup(row)->width() - 10, 15));
+        // Screen readers are told the same box.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+        QCOMPARE(accessible->rect(), QRect(target->mapToGlobal(QPoint(0, 0)), target->size()));
         const int textEnd = target->sizeHint().width();
         QVERIFY(textEnd + 10 < target->width());
         const QPoint at = where == "past the text"         ? QPoint(textEnd + 8, target->height() / 2)

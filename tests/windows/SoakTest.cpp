@@ -95,7 +95,12 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     qtTestHandler(type, context, message);
 }
 
-int ObjectCount() { return Form1->findChildren<QObject*>().size() + App().findChildren<QObject*>().size(); }
+// Objects that live now. Qt deletes some helpers of a closed box later (the
+// pan gesture of its text view): those are let go first.
+int ObjectCount() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return Form1->findChildren<QObject*>().size() + App().findChildren<QObject*>().size();
+}
 
 }  // namespace
 

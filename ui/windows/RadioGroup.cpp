@@ -1,8 +1,12 @@
 #include "RadioGroup.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -41,10 +45,33 @@ void TRadioGroup::paintEvent(QPaintEvent*) {
     painter.drawRect(shadow);
 }
 
-bool TRadioItem::hitButton(const QPoint& position) const {
-    // Qt takes only the mark and the text; the designed item is its box.
-    return rect().contains(position);
-}
+namespace {
+
+// Qt's radio button takes the click on its mark and text only, and reports
+// that much as its place; the designed item is its whole box. Every item
+// shares one copy of the application's style with that one difference.
+class ItemStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+        if (element == SE_RadioButtonClickRect) return option->rect;
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    static QStyle* Shared() {
+        static QPointer<ItemStyle> shared;
+        if (shared == nullptr) {
+            shared = new ItemStyle(QStyleFactory::create(QApplication::style()->name()));
+            shared->setParent(qApp);
+        }
+        return shared;
+    }
+};
+
+}  // namespace
+
+TRadioItem::TRadioItem(QWidget* parent) : QRadioButton(parent) { setStyle(ItemStyle::Shared()); }
 
 void TRadioItem::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);

@@ -20,15 +20,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// One item of a TRadioGroup: its whole box takes the click, and its focus
-// mark shows on the black of the window.
+// One item of a TRadioGroup: its whole box takes the click (and is what
+// screen readers are told it covers), and its focus mark shows on the black
+// of the window.
 class TRadioItem : public QRadioButton {
     Q_OBJECT
 
 public:
-    using QRadioButton::QRadioButton;
+    explicit TRadioItem(QWidget* parent = nullptr);
 
 protected:
-    bool hitButton(const QPoint& position) const override;
     void paintEvent(QPaintEvent* event) override;
 };
