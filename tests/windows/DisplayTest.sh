@@ -8,7 +8,8 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 if [[ "${2:-}" != --on-display ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- bash "$0" "$program" --on-display
+  # Displays from 140 up: apart from other tests that start Xvfb at the same time.
+  exec xvfb-run -a -n 140 -s "-screen 0 1280x800x24" dbus-run-session -- bash "$0" "$program" --on-display
 fi
 
 work=$(mktemp -d)

@@ -95,12 +95,7 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     qtTestHandler(type, context, message);
 }
 
-// Objects that live now. Qt deletes some helpers of a closed box later (the
-// pan gesture of its text view): those are let go first.
-int ObjectCount() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return Form1->findChildren<QObject*>().size() + App().findChildren<QObject*>().size();
-}
+int ObjectCount() { return Form1->findChildren<QObject*>().size() + App().findChildren<QObject*>().size(); }
 
 }  // namespace
 

@@ -85,6 +85,9 @@ TErrorBox::TErrorBox(const QString& title, const QString& text, QWidget* owner)
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     view_->setPalette(palette);
     view_->document()->setDocumentMargin(0);
+    // A message is read, not panned by touch; Qt would keep the gesture's
+    // state past the box's end.
+    view_->viewport()->ungrabGesture(Qt::PanGesture);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(true);
