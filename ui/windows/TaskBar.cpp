@@ -63,19 +63,9 @@ void KeepOffTaskBar(QWidget& window) {
     xcb_flush(connection);
 }
 
-bool IsKeptOffTaskBar(QWidget& window) {
-    xcb_connection_t* connection = X11Connection();
-    if (connection == nullptr) return false;
-    const auto states =
-        WindowStates(connection, static_cast<xcb_window_t>(window.winId()), Atom(connection, "_NET_WM_STATE"));
-    const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    return std::find(states.begin(), states.end(), skip) != states.end();
-}
-
 #else
 
 void KeepOffTaskBar(QWidget&) {}
-bool IsKeptOffTaskBar(QWidget&) { return false; }
 
 #endif
 

@@ -11,7 +11,4 @@ namespace ladder {
 // showing: window managers forget the request when a window is hidden.
 void KeepOffTaskBar(QWidget& window);
 
-// Whether the window carries that request now (false where there is none).
-bool IsKeptOffTaskBar(QWidget& window);
-
 }  // namespace ladder
