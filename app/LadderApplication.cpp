@@ -1,17 +1,17 @@
 #include "LadderApplication.h"
 
 #include <QIcon>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include "About.h"
 #include "DesignedFonts.h"
+#include "ErrorBox.h"
 #include "MainWindow.h"
 #include "RatingSheet.h"
 
 LadderApplication::LadderApplication(int& argc, char** argv)
-    : QApplication(argc, argv), presenter_([](QMessageBox& box) { box.exec(); }) {
+    : QApplication(argc, argv), presenter_([](TErrorBox& box) { box.exec(); }) {
     // The classic look the windows were drawn for.
     setStyle(QStringLiteral("Windows"));
     ladder::InstallFontSubstitutes();
@@ -41,12 +41,16 @@ void LadderApplication::ErrorBox(const std::exception& failure) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     const QPointer<QWidget> active = activeWindow();
 
-    QMessageBox box(QMessageBox::Critical, title_,
-                    QString::fromStdString(ladder::FailureDisplayText(failure.what())), QMessageBox::Ok);
-    // A typed rating is quoted in the message: it must never become markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    presenter_(box);
+    // The box belongs to the window it blocks, the one the user was in, so
+    // that it stays above it and is minimised only with it.
+    QWidget* owner = active != nullptr && active->windowType() != Qt::Popup ? active.data() : Form1.data();
+    // A typed rating is quoted in the message: it is shown as text, never
+    // as markup.
+    const QPointer<TErrorBox> box = new TErrorBox(
+        title_, QString::fromStdString(ladder::FailureDisplayText(failure.what())), owner);
+    box->setWindowModality(Qt::ApplicationModal);
+    presenter_(*box);
+    delete box.data();
 
     if (active) active->activateWindow();
 }

@@ -9,7 +9,7 @@
 
 #include "EventHandler.h"
 
-class QMessageBox;
+class TErrorBox;
 class TForm1;
 
 class LadderApplication : public QApplication, public ladder::FailureSink {
@@ -30,14 +30,14 @@ public:
     QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
 
-    // Shows one failure: a critical box over every window, then the window
-    // that was active is active again.
+    // Shows one failure: an error box over the window the user was in, every
+    // window blocked while it is up, then that window is active again.
     void ErrorBox(const std::exception& failure);
     void ShowFailure(const std::exception& failure) override { ErrorBox(failure); }
 
     // How the ready box is put in front of the user; by default its own modal
     // loop. Tests look at the box instead of blocking on it.
-    using BoxPresenter = std::function<void(QMessageBox& box)>;
+    using BoxPresenter = std::function<void(TErrorBox& box)>;
     void SetBoxPresenter(BoxPresenter presenter);
 
 private:

@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,6 +19,7 @@
 #include <cstring>
 
 #include "ArithmeticEnvironment.h"
+#include "ErrorBox.h"
 #include "LadderApplication.h"
 #include "MainWindow.h"
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     application.CreateWindows();
     if (!QTest::qWaitForWindowActive(Form1)) return 1;
     QString shown = "no box";
-    application.SetBoxPresenter([&shown](QMessageBox& box) { shown = "box: " + box.text(); });
+    application.SetBoxPresenter([&shown](TErrorBox& box) { shown = "box: " + box.Text(); });
     QApplication::clipboard()->setText(text);
 
     QElapsedTimer timer;

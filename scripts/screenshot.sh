@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Real-display check: starts the calculator under Xvfb, uses it from the
-# keyboard as a user would, saves screenshots of the main window, the About
-# window and a failure's box into docs/, and ends it through "Sair".
+# Real-display check: starts the calculator under Xvfb with a window manager
+# (openbox), uses it from the keyboard and the mouse as a user would, saves
+# screenshots into docs/ (each window with its frame and title bar), and ends
+# it through "Sair".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,12 +14,36 @@ fi
 
 program=./build/default/app/vantrel-ladder
 mkdir -p docs
-
-fail() { echo "screenshot.sh: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
-settle() { sleep 0.5; }
+pid=""
+wm=""
+fail() { echo "screenshot.sh: $*" >&2; exit 1; }
+finish() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  [[ -n $wm ]] && kill "$wm" 2>/dev/null
+  true
+}
+trap finish EXIT
+settle() { sleep 0.6; }
 # Waits for a visible window whose title matches; prints its id.
 window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+# Saves a window as seen, frame and title bar included.
+shoot() {
+  local x y w h left right top bottom
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
+  w=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
+  h=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" +repage "$2"
+}
 
+openbox >/dev/null 2>&1 &
+wm=$!
+# The window manager first, so that it manages every window from its start.
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && break
+  sleep 0.1
+done
 "$program" 2>/dev/null &
 pid=$!
 main=$(window "^Vantrel's Ladder System V 1\.10$") || fail "the main window did not appear"
@@ -26,49 +51,68 @@ settle
 # The task-bar/icon text is the application's title, the caption the window's.
 xprop -id "$main" _NET_WM_ICON_NAME | grep -qF "\"Vantrel's Ladder System\"" ||
   fail "the main window's icon name is not the application title"
-# No window manager here: a click on the empty background activates the window.
-# (Edit1 keeps its selected "0" and the focus.)
-xdotool mousemove --window "$main" 400 200 click 1
-settle
 
 # A two-player run, from the keyboard: Edit1 starts with its "0" selected.
+xdotool windowactivate --sync "$main"
+settle
 xdotool type 1200
 xdotool key Tab Tab
 xdotool type 1000
 xdotool key Tab Tab Tab Tab Tab Tab space
 settle
-import -window "$main" docs/main-window.png
+shoot "$main" docs/main-window.png
+
+# The keyboard on a status group: its focus mark shows on the black.
+xdotool key Tab Tab
+settle
+shoot "$main" docs/status-focus.png
 
 # "Ajuda" > "Sobre"; Enter presses its "Ok".
-xdotool key alt Right Down Return
+xdotool key alt
+xdotool key Right Down Return
 about=$(window "^About Vantrel's Ladder System$") || fail "the About window did not appear"
 settle
-# It belongs to the main window: no task-bar entry of its own.
-[[ "$(xprop -id "$about" WM_TRANSIENT_FOR)" == *"$(printf '%#x' "$main")"* ]] ||
-  fail "the About window is not the main window's"
-import -window "$about" docs/about-window.png
+# A window of its own with no task-bar entry, not tied above the main window.
+xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the About window has a task-bar entry"
+xprop -id "$about" WM_TRANSIENT_FOR | grep -q "not found" || fail "the About window is tied to another window"
+shoot "$about" docs/about-window.png
 xdotool key Return
 settle
 if xdotool search --onlyvisible --name "^About Vantrel's Ladder System$" >/dev/null; then
   fail "Ok did not hide the About window"
 fi
 
-# A rating the conversion rejects: the box names it. Without a window
-# manager nobody hands the focus back to the main window: click it again.
-xdotool mousemove --window "$main" 400 200 click 1
+# A rating the conversion rejects: the box names it.
+xdotool windowactivate --sync "$main"
 settle
-xdotool key Tab
+xdotool key shift+Tab ctrl+a
 xdotool type abc
-xdotool key shift+Tab space
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab space
 box=$(window "^Vantrel's Ladder System$") || fail "no box for 'abc'"
 settle
-import -window "$box" docs/error-box.png
+shoot "$box" docs/error-box.png
+xdotool key Return
+settle
+
+# A rating of 301 characters: the box wraps the whole message.
+xdotool windowactivate --sync "$main"
+settle
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a
+xdotool type --delay 2 "$(printf '7%.0s' $(seq 301))"
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab space
+box=$(window "^Vantrel's Ladder System$") || fail "no box for the long rating"
+settle
+shoot "$box" docs/error-box-long.png
 xdotool key Return
 settle
 
 # "Arquivo" > "Sair" ends the program with exit code 0.
-xdotool key alt Down Down Return
+xdotool windowactivate --sync "$main"
+xdotool key alt
+xdotool key Down Down Return
 status=0
 wait "$pid" || status=$?
+pid=""
 [[ $status -eq 0 ]] || fail "the program ended with exit code $status"
-echo "Screenshots saved: docs/main-window.png docs/about-window.png docs/error-box.png"
+echo "Screenshots saved: docs/main-window.png docs/status-focus.png docs/about-window.png docs/error-box.png" \
+  "docs/error-box-long.png"

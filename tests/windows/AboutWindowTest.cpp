@@ -1,6 +1,7 @@
 // The About window through its real widgets: layout and texts, the icon,
 // showing and hiding, its place, and that it stays one window.
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -42,15 +43,10 @@ QList<TAboutForm*> AboutWindows() {
 
 Q_DECLARE_METATYPE(Hide)
 
-class AboutWindowTest : public QObject {
+class AboutWindowTest : public WindowSuite {
     Q_OBJECT
 
 private slots:
-    void init() {
-        App().CreateWindows();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-    }
-    void cleanup() { App().DestroyWindows(); }
 
     void hiddenAtStart() {
         QVERIFY(AboutForm != nullptr);
@@ -68,17 +64,20 @@ private slots:
         QCOMPARE(AboutForm->minimumSize(), QSize(360, 190));
         QCOMPARE(AboutForm->maximumSize(), QSize(360, 190));
         const Qt::WindowFlags flags = AboutForm->windowFlags();
-        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        // A window of its own, not a dialog, which window managers would keep
+        // above the main window: either may be in front of the other.
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
         // Modeless: the main window stays usable.
         QCOMPARE(AboutForm->windowModality(), Qt::NonModal);
         QVERIFY(Form1->isEnabled());
-        QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
-        QTest::keyClicks(Form1->Edit1, "5");
-        QCOMPARE(Form1->Edit1->text(), "05");
-        // No task-bar entry of its own: it belongs to the main window.
-        QCOMPARE(AboutForm->windowHandle()->transientParent(), Form1->windowHandle());
+        QTest::mouseClick(RatingField(0), Qt::LeftButton);
+        QTest::keyClicks(RatingField(0), "5");
+        QCOMPARE(RatingField(0)->text(), "05");
+        // It belongs to the main window, which destroys it.
+        QCOMPARE(AboutForm->parentWidget(), Form1.data());
         // Black everywhere the labels, the icon and the button leave free.
         const QImage shown = AboutForm->grab().toImage();
         for (const QPoint p : {QPoint(2, 2), QPoint(100, 150), QPoint(350, 100)})
@@ -232,6 +231,71 @@ private slots:
             QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(AboutForm->isVisible());
         QCOMPARE(QApplication::focusWidget(), AboutForm->Button1);
+    }
+
+    // Minimising the main window minimises the program as a whole: the About
+    // window hides with it and comes back with it, where it was, as it was.
+    // Minimised itself (some window managers offer it), it takes the main
+    // window along.
+    void minimisedWithTheMainWindow_data() {
+        QTest::addColumn<bool>("aboutShown");
+        QTest::addColumn<bool>("minimiseAbout");
+        QTest::newRow("the main window minimised, About shown") << true << false;
+        QTest::newRow("the main window minimised, About hidden") << false << false;
+        QTest::newRow("About minimised") << true << true;
+    }
+
+    void minimisedWithTheMainWindow() {
+        QFETCH(bool, aboutShown);
+        QFETCH(bool, minimiseAbout);
+        if (aboutShown) {
+            ShowAbout();
+            AboutForm->move(420, 260);
+        }
+        if (minimiseAbout)
+            AboutForm->showMinimized();
+        else
+            Form1->showMinimized();
+        QTRY_VERIFY(Form1->isMinimized());
+        QTRY_VERIFY(!AboutForm->isVisible());
+
+        Form1->showNormal();
+        QVERIFY(!Form1->isMinimized());
+        QTRY_COMPARE(AboutForm->isVisible(), aboutShown);
+        if (aboutShown) {
+            QVERIFY(!AboutForm->isMinimized());
+            QCOMPARE(AboutForm->pos(), QPoint(420, 260));
+        }
+        // Once back, hiding and minimising are the user's again.
+        if (aboutShown) HideAbout(Hide::OkClick);
+        Form1->showMinimized();
+        Form1->showNormal();
+        QVERIFY(!AboutForm->isVisible());
+    }
+
+    // A screen reader reads the window as a dialog, in the order it is seen.
+    void readsAsADialog() {
+        ShowAbout();
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(AboutForm);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), "About Vantrel's Ladder System");
+        QStringList read;
+        for (int i = 0; i < dialog->childCount(); ++i) {
+            QAccessibleInterface* part = dialog->child(i);
+            QVERIFY(part != nullptr);
+            QCOMPARE(dialog->indexOfChild(part), i);
+            QCOMPARE(part->parent(), dialog);
+            if (part->object() == AboutForm->Image1) {
+                QCOMPARE(part->role(), QAccessible::Graphic);
+                continue;
+            }
+            read << part->text(QAccessible::Name);
+        }
+        QCOMPARE(read, QStringList({"Vantrel's Ladder System", "UIN : 000000000", "ladder@example.invalid",
+                                    "https://ladder.example.invalid/", "TOTALY FREEWARE", "Ok"}));
+        QCOMPARE(dialog->childCount(), 7);
+        QCOMPARE(dialog->child(6)->role(), QAccessible::Button);
     }
 
     void singleInstance() {

@@ -1,7 +1,13 @@
 // The application as a whole: start-up, the ending with exit code 0, and the
 // ErrorBox's text, title, presentation and what it leaves behind.
 
+#include <QClipboard>
 #include <QIcon>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,15 +32,10 @@ void ThrowFromHandler(const QString& message) {
 
 Q_DECLARE_METATYPE(End)
 
-class ApplicationTest : public QObject {
+class ApplicationTest : public WindowSuite {
     Q_OBJECT
 
 private slots:
-    void init() {
-        App().CreateWindows();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-    }
-    void cleanup() { App().DestroyWindows(); }
 
     void startUp() {
         QCOMPARE(App().Title(), "Vantrel's Ladder System");
@@ -109,7 +110,7 @@ private slots:
         ThrowFromHandler(message);
         QCOMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes[0].text, text);
-        QCOMPARE(recorder.boxes[0].labelText, text);
+        QCOMPARE(recorder.boxes[0].shownText, text);
     }
 
     void errorBoxPresentation() {
@@ -118,12 +119,104 @@ private slots:
         QCOMPARE(recorder.boxes.size(), 1);
         const ShownBox& box = recorder.boxes[0];
         QCOMPARE(box.title, "Vantrel's Ladder System");
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(box.hasIcon);
+        QCOMPARE(box.buttons, QStringList{"OK"});
         QCOMPARE(box.modality, Qt::ApplicationModal);
-        QVERIFY(!box.hasParent);
-        QCOMPARE(box.format, Qt::PlainText);
-        QCOMPARE(box.labelFormat, Qt::PlainText);
+        // The keyboard is in the box, on "OK".
+        QVERIFY(box.active);
+        QCOMPARE(box.focus, "OK");
+        // It belongs to the window it blocks, which the window system keeps
+        // it above and minimises it with; no minimise box of its own.
+        QCOMPARE(box.owner, Form1.data());
+        QCOMPARE(box.transientParent, Form1.data());
+        QCOMPARE(box.flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(box.flags & Qt::CustomizeWindowHint);
+        QVERIFY(!(box.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(box.flags & Qt::WindowCloseButtonHint);
+    }
+
+    // Messages of any length up to the longest a failure carries are shown
+    // whole: wrapped within the screen, never cut, and the box is wide enough
+    // for its title.
+    void errorBoxFitsItsMessage_data() {
+        QTest::addColumn<QString>("message");
+        const QString quoted = "' is not a valid integer value";
+        QTest::newRow("short") << "Floating point overflow";
+        QTest::newRow("empty") << "";
+        QTest::newRow("a rating of 301 characters") << "'" + QString(301, '7') + quoted;
+        QTest::newRow("4096 characters, no blank") << "'" + QString(4065, 'x') + quoted;
+        QTest::newRow("4096 characters of words")
+            << "'" + QString("abc ").repeated(1016) + QString(1, 'y') + quoted;
+        QTest::newRow("wide letters") << "'" + QString(2000, 'W') + quoted;
+    }
+
+    void errorBoxFitsItsMessage() {
+        QFETCH(QString, message);
+        QVERIFY(message.size() <= 4096);
+        const QString text = QString::fromStdString(ladder::FailureDisplayText(message.toStdString()));
+        bool whole = false;
+        BoxRecorder recorder([&whole, &text](TErrorBox& box) {
+            // Every line of the laid-out text fits the view's width, and what
+            // does not fit its height can be scrolled to.
+            QPlainTextEdit* view = box.TextView();
+            const int width = view->viewport()->width();
+            qreal height = 0;
+            int shown = 0;
+            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+                QTextLayout* layout = block.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    if (line.naturalTextWidth() > width) return;
+                    height += line.height();
+                    shown += line.textLength();
+                }
+            }
+            if (shown < text.size()) return;
+            if (height > view->viewport()->height() && !view->verticalScrollBar()->isVisible()) return;
+            whole = true;
+        });
+        ThrowFromHandler(message);
+        QCOMPARE(recorder.boxes.size(), 1);
+        const ShownBox& box = recorder.boxes[0];
+        QCOMPARE(box.shownText, text);
+        QVERIFY(whole);
+        // Within the screen, and wide enough for "Vantrel's Ladder System".
+        const QRect screen = Form1->screen()->availableGeometry();
+        QVERIFY2(box.size.width() <= screen.width() && box.size.height() <= screen.height(),
+                 qPrintable(QString("%1 x %2").arg(box.size.width()).arg(box.size.height())));
+        QVERIFY(box.size.width() >= TErrorBox::TitleWidth(box.title));
+    }
+
+    // The message can be selected and copied from the keyboard and the mouse.
+    void errorBoxTextCanBeCopied_data() {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("Tab, Ctrl+A, Ctrl+C") << true;
+        QTest::newRow("double click, Ctrl+C") << false;
+    }
+
+    void errorBoxTextCanBeCopied() {
+        QFETCH(bool, keyboard);
+        QString copied;
+        BoxRecorder recorder([&copied, keyboard](TErrorBox& box) {
+            QGuiApplication::clipboard()->clear();
+            QCOMPARE(QApplication::focusWidget(), box.OkButton());
+            QPlainTextEdit* view = box.TextView();
+            if (keyboard) {
+                QTest::keyClick(box.OkButton(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), view);
+                QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            } else {
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            // Read only: typing changes nothing.
+            QTest::keyClicks(view, "zz");
+            QVERIFY(!view->toPlainText().contains("zz"));
+        });
+        ThrowFromHandler("'Ratingtext' is not a valid integer value");
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(copied, keyboard ? QString("'Ratingtext' is not a valid integer value.") : QString("Ratingtext"));
     }
 
     void errorBoxTitleIsTheTitleOfTheMoment() {
@@ -137,8 +230,8 @@ private slots:
 
     void errorBoxReleasesTheMouse() {
         BoxRecorder recorder;
-        Form1->Edit1->grabMouse();
-        QCOMPARE(QWidget::mouseGrabber(), Form1->Edit1);
+        RatingField(0)->grabMouse();
+        QCOMPARE(QWidget::mouseGrabber(), RatingField(0));
         ThrowFromHandler("x");
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
     }
@@ -160,12 +253,15 @@ private slots:
             QTRY_COMPARE(QApplication::activeWindow(), Form1.data());
             active = Form1;
             // "Processar" with a rating the conversion rejects.
-            TypeOver(Form1->Edit1, "abc");
+            TypeOver(RatingField(0), "abc");
             QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         } else {
             ThrowFromHandler("x");
         }
         QCOMPARE(recorder.boxes.size(), 1);
+        // The box belonged to the window the user was in.
+        QCOMPARE(recorder.boxes[0].owner, active);
+        QCOMPARE(recorder.boxes[0].transientParent, active);
         QTRY_COMPARE(QApplication::activeWindow(), active);
         QVERIFY(AboutForm->isVisible());
     }

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <array>
 #include <limits>
 
 #include "MainWindow.h"
@@ -20,23 +19,14 @@ constexpr qsizetype kTenMillion = 10'000'000;
 constexpr qsizetype kHundredThousand = 100'000;
 const QString kTooLong = QStringLiteral("Format result longer than 4096 characters.");
 
-QLineEdit* Field(int row) { return std::array{Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4}.at(row); }
-
 }  // namespace
 
-class LongTextTest : public QObject {
+class LongTextTest : public WindowSuite {
     Q_OBJECT
 
 private slots:
-    void init() {
-        App().CreateWindows();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-    }
-    void cleanup() { App().DestroyWindows(); }
-
     void fieldsHoldTextsOfAnyLength() {
-        for (QLineEdit* field : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4})
-            QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+        for (int row = 0; row < 4; ++row) QCOMPARE(RatingField(row)->maxLength(), std::numeric_limits<int>::max());
     }
 
     // A long text that stands for a short rating gives that rating's results.
@@ -67,9 +57,9 @@ private slots:
 
         ratings[row] = longText;
         for (int other = 0; other < 4; ++other)
-            if (other != row) TypeOver(Field(other), ratings[other]);
-        PasteOver(Field(row), longText);
-        QCOMPARE(Field(row)->text().size(), longText.size());
+            if (other != row) TypeOver(RatingField(other), ratings[other]);
+        PasteOver(RatingField(row), longText);
+        QCOMPARE(RatingField(row)->text().size(), longText.size());
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QCOMPARE(ResultCaptions(), expected);
         QVERIFY(recorder.boxes.isEmpty());
@@ -90,7 +80,7 @@ private slots:
         QFETCH(QString, longText);
         BoxRecorder recorder;
         const QStringList before = ResultCaptions();
-        PasteOver(Field(row), longText);
+        PasteOver(RatingField(row), longText);
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QCOMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes[0].text, kTooLong);

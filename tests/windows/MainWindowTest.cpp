@@ -13,8 +13,12 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolTip>
+
+#include <stdexcept>
 
 #include "About.h"
 #include "ArithmeticEnvironment.h"
@@ -58,23 +62,13 @@ void Process(Run how) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowSuite {
     Q_OBJECT
 
 private slots:
-    void init() {
-        App().CreateWindows();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-    }
-    void cleanup() {
-        QToolTip::hideText();
-        App().DestroyWindows();
-    }
-
     void startState() {
-        for (QLineEdit* field : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4}) QCOMPARE(field->text(), "0");
-        for (TRadioGroup* group : {Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3, Form1->RadioGroup4})
-            QCOMPARE(group->ItemIndex(), 0);
+        QCOMPARE(RatingTexts(), QStringList({"0", "0", "0", "0"}));
+        QCOMPARE(Statuses(), QList<int>({0, 0, 0, 0}));
         QCOMPARE(ResultCaptions(), Rows(kZeros, kZeros, kZeros, kZeros));
         QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
         QCOMPARE(Form1->Edit1->selectedText(), "0");
@@ -145,15 +139,16 @@ private slots:
             const auto name = [n](const char* pattern) { return QString::asprintf(pattern, n).toLatin1(); };
             add(name("Label%d"), "QLabel", {32, top, 66, 14}, QString("Jogador %1").arg(n), "Verdana", 12, true, silver);
             add(name("Edit%d"), "QLineEdit", {104, top, 121, 21}, "0", "MS Sans Serif", 11, false, kNoColour);
-            add(name("p%dwin"), "QLabel", {248, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
-            add(name("p%dloose"), "QLabel", {352, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
-            add(name("p%dprob"), "QLabel", {456, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
+            add(name("p%dwin"), "TResultLabel", {248, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
+            add(name("p%dloose"), "TResultLabel", {352, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour,
+                green);
+            add(name("p%dprob"), "TResultLabel", {456, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
             const int w = groupWidths[n - 1];
             add(name("RadioGroup%d"), "TRadioGroup", {552, top - 16, w, groupHeights[n - 1]}, "", "MS Sans Serif", 11,
                 true, white);
-            add(name("RadioGroup%dItem0"), "QRadioButton", {8, 14, w - 10, 15}, "MENOS de 30 jogos", "MS Sans Serif",
+            add(name("RadioGroup%dItem0"), "TRadioItem", {8, 14, w - 10, 15}, "MENOS de 30 jogos", "MS Sans Serif",
                 11, true, white);
-            add(name("RadioGroup%dItem1"), "QRadioButton", {8, 29, w - 10, 15}, "MAIS de 30 jogos", "MS Sans Serif",
+            add(name("RadioGroup%dItem1"), "TRadioItem", {8, 29, w - 10, 15}, "MAIS de 30 jogos", "MS Sans Serif",
                 11, true, white);
         }
         add("Button1", "QPushButton", {472, 280, 126, 25}, "Processar", "MS Sans Serif", 11, false, kNoColour);
@@ -313,11 +308,8 @@ private slots:
         QCOMPARE(ResultCaptions(), results);
         QVERIFY(recorder.boxes.isEmpty());
         // The command never touches what the user typed or chose.
-        QCOMPARE(QStringList({Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(), Form1->Edit4->text()}),
-                 ratings);
-        QCOMPARE(QList<int>({Form1->RadioGroup1->ItemIndex(), Form1->RadioGroup2->ItemIndex(),
-                             Form1->RadioGroup3->ItemIndex(), Form1->RadioGroup4->ItemIndex()}),
-                 statuses);
+        QCOMPARE(RatingTexts(), ratings);
+        QCOMPARE(Statuses(), statuses);
     }
 
     void resultsChangeOnlyThroughProcessar() {
@@ -373,12 +365,10 @@ private slots:
         const ShownBox& box = recorder.boxes.first();
         QCOMPARE(box.title, "Vantrel's Ladder System");
         QCOMPARE(box.text, boxText);
-        QCOMPARE(box.labelText, boxText);
-        QCOMPARE(box.labelFormat, Qt::PlainText);
+        QCOMPARE(box.shownText, boxText);
         QCOMPARE(ResultCaptions(), results);
-        QCOMPARE(QStringList({Form1->Edit1->text(), Form1->Edit2->text(), Form1->Edit3->text(), Form1->Edit4->text()}),
-                 ratings);
-        QCOMPARE(Form1->RadioGroup2->ItemIndex(), 1);
+        QCOMPARE(RatingTexts(), ratings);
+        QCOMPARE(StatusGroup(1)->ItemIndex(), 1);
         // The program goes on as before: the window is active and usable,
         // the arithmetic unchanged.
         QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -406,11 +396,8 @@ private slots:
         QFETCH(QStringList, stops);
         // Only the statuses that differ are clicked: a fresh window must be
         // right from the first key press, forward or backward.
-        const std::array<TRadioGroup*, 4> groups{Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3,
-                                                 Form1->RadioGroup4};
         for (int row = 0; row < 4; ++row)
-            if (statuses[row] != 0)
-                QTest::mouseClick(groups[row]->findChildren<QRadioButton*>().at(statuses[row]), Qt::LeftButton);
+            if (statuses[row] != 0) QTest::mouseClick(StatusItem(row, statuses[row]), Qt::LeftButton);
         Form1->Edit1->setFocus(Qt::MouseFocusReason);
 
         const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -474,12 +461,126 @@ private slots:
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->text(QAccessible::Name), name);
-        // A result box also tells its value.
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // A result box reads as a text: its value, under its row and column.
+        if (auto* box = qobject_cast<TResultLabel*>(widget)) {
             FillRows({"1200", "1000", "1000", "1000"});
             Process(Run::ButtonClick);
-            QCOMPARE(accessible->text(QAccessible::Description), label->text());
+            QVERIFY(box->text() != "0");
+            QCOMPARE(accessible->role(), QAccessible::StaticText);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+            QCOMPARE(accessible->text(QAccessible::Value), box->text());
+            QAccessibleTextInterface* text = accessible->textInterface();
+            QVERIFY(text != nullptr);
+            QCOMPARE(text->characterCount(), box->text().size());
+            QCOMPARE(text->text(0, text->characterCount()), box->text());
+            // The last character stands where the box shows it.
+            const QRect last = text->characterRect(text->characterCount() - 1);
+            QVERIFY(box->rect().contains(box->mapFromGlobal(last.center())));
+            QCOMPARE(text->offsetAtPoint(last.center()), text->characterCount() - 1);
         }
+    }
+
+    // Keyboard focus on a status group: the dotted mark around the selected
+    // item's text is drawn in the text's own colour, never lost on black.
+    void focusMarkShowsOnBlack_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("item");
+        for (int row = 0; row < 4; ++row)
+            for (int item = 0; item < 2; ++item) QTest::addRow("row %d, item %d", row + 1, item) << row << item;
+    }
+
+    void focusMarkShowsOnBlack() {
+        QFETCH(int, row);
+        QFETCH(int, item);
+        QRadioButton* target = StatusItem(row, item);
+        QTest::mouseClick(target, Qt::LeftButton);
+        RatingField(row)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(RatingField(row), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QImage focused = target->grab().toImage();
+        Form1->Button1->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = target->grab().toImage();
+
+        QStyleOptionButton option;
+        option.initFrom(target);
+        option.text = target->text();
+        const QRect mark = target->style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, target);
+        const QColor text = target->palette().color(QPalette::WindowText);
+        int marked = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) == unfocused.pixel(x, y)) continue;
+                QCOMPARE(focused.pixelColor(x, y), text);
+                QVERIFY(mark.contains(x, y));
+                ++marked;
+            }
+        // A dotted frame all round: every other pixel of its outline.
+        QVERIFY2(marked >= mark.width() + mark.height() - 2, qPrintable(QString::number(marked)));
+    }
+
+    // The whole box of an item takes the click, not only its mark and text.
+    void wholeItemTakesTheClick_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("where");
+        for (int row = 0; row < 4; ++row)
+            for (int item = 0; item < 2; ++item)
+                for (const char* where : {"past the text", "right end", "bottom right corner", "top left corner"})
+                    QTest::addRow("row %d, item %d, %s", row + 1, item, where) << row << item << QString(where);
+    }
+
+    void wholeItemTakesTheClick() {
+        QFETCH(int, row);
+        QFETCH(int, item);
+        QFETCH(QString, where);
+        QRadioButton* target = StatusItem(row, item);
+        // From the other item, picked in the middle of its text.
+        QRadioButton* other = StatusItem(row, 1 - item);
+        QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(30, other->height() / 2));
+        QCOMPARE(StatusGroup(row)->ItemIndex(), 1 - item);
+
+        QCOMPARE(target->size(), QSize(StatusGroup(row)->width() - 10, 15));
+        // Screen readers are told the same box.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+        QCOMPARE(accessible->rect(), QRect(target->mapToGlobal(QPoint(0, 0)), target->size()));
+        const int textEnd = target->sizeHint().width();
+        QVERIFY(textEnd + 10 < target->width());
+        const QPoint at = where == "past the text"         ? QPoint(textEnd + 8, target->height() / 2)
+                          : where == "right end"           ? QPoint(target->width() - 1, target->height() / 2)
+                          : where == "bottom right corner" ? QPoint(target->width() - 1, target->height() - 1)
+                                                           : QPoint(0, 0);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QCOMPARE(StatusGroup(row)->ItemIndex(), item);
+        QVERIFY(target->isChecked() && !other->isChecked());
+    }
+
+    // The window finds a row's result box the sheet's way: a row or column
+    // the sheet does not know is refused, never taken for another.
+    void resultBoxes_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("box");
+        const char* columns[] = {"win", "loose", "prob"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 3; ++column)
+                QTest::addRow("p%d%s", row + 1, columns[column]) << row << column
+                                                                  << QString("p%1%2").arg(row + 1).arg(columns[column]);
+        QTest::newRow("column past Prob") << 0 << 3 << QString();
+        QTest::newRow("negative column") << 1 << -1 << QString();
+        QTest::newRow("row past 4") << 4 << 0 << QString();
+        QTest::newRow("negative row") << -1 << 2 << QString();
+    }
+
+    void resultBoxes() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, box);
+        const auto resultColumn = static_cast<ladder::ResultColumn>(column);
+        if (box.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, Form1->ResultLabel(row, resultColumn));
+            return;
+        }
+        QCOMPARE(Form1->ResultLabel(row, resultColumn), Form1->findChild<TResultLabel*>(box));
     }
 
     void scrollBars_data() {

@@ -85,7 +85,7 @@ struct Outcome {
 
 // Empties the fields' undo histories, leaving their texts as they are.
 void ForgetUndoHistories() {
-    for (QLineEdit* field : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4}) field->setText(field->text());
+    for (int row = 0; row < 4; ++row) Form1->RatingField(row)->setText(Form1->RatingField(row)->text());
 }
 
 // The offscreen platform warns on every menu shown; it says nothing here.
@@ -99,25 +99,22 @@ int ObjectCount() { return Form1->findChildren<QObject*>().size() + App().findCh
 
 }  // namespace
 
-class SoakTest : public QObject {
+class SoakTest : public WindowSuite {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
         qtTestHandler = qInstallMessageHandler(QuietHandler);
-        App().CreateWindows();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
         // The box runs its own modal loop, as for a user, who clicks its OK.
-        App().SetBoxPresenter([this](QMessageBox& box) {
-            QTimer::singleShot(0, &box, [&box] { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); });
+        App().SetBoxPresenter([this](TErrorBox& box) {
+            QTimer::singleShot(0, &box, [&box] { QTest::mouseClick(box.OkButton(), Qt::LeftButton); });
             box.exec();
-            boxes_ << box.text();
+            boxes_ << box.Text();
         });
     }
 
     void cleanupTestCase() {
-        App().SetBoxPresenter([](QMessageBox& box) { box.exec(); });
-        App().DestroyWindows();
+        App().SetBoxPresenter([](TErrorBox& box) { box.exec(); });
         qInstallMessageHandler(qtTestHandler);
     }
 
@@ -127,9 +124,6 @@ private slots:
                              : kDefaultRuns;
         const int warmUpRuns = 2 * kCases.size();
         QVERIFY(runs >= warmUpRuns);
-        const std::array<QLineEdit*, 4> fields{Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4};
-        const std::array<TRadioGroup*, 4> groups{Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3,
-                                                 Form1->RadioGroup4};
         QList<Outcome> firstRound;
         qint64 heapAfterWarmUp = 0;
         int objectsAfterWarmUp = 0;
@@ -143,9 +137,8 @@ private slots:
             }
             const Case& input = kCases[run % kCases.size()];
             for (int row = 0; row < 4; ++row) {
-                PasteOver(fields[row], input.ratings[row]);
-                QTest::mouseClick(groups[row]->findChildren<QRadioButton*>().at(input.statuses[row]),
-                                  Qt::LeftButton);
+                PasteOver(RatingField(row), input.ratings[row]);
+                QTest::mouseClick(StatusItem(row, input.statuses[row]), Qt::LeftButton);
             }
             boxes_.clear();
             // The button with the mouse, the button from the keyboard and the

@@ -2,41 +2,83 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
 
 #include "MainWindow.h"
 
 LadderApplication& App() { return *static_cast<LadderApplication*>(QCoreApplication::instance()); }
 
-BoxRecorder::BoxRecorder() {
-    App().SetBoxPresenter([this](QMessageBox& box) {
+void WindowSuite::init() {
+    App().CreateWindows();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void WindowSuite::cleanup() {
+    QToolTip::hideText();
+    App().DestroyWindows();
+}
+
+QLineEdit* WindowSuite::RatingField(int row) { return Form1->RatingField(row); }
+
+TRadioGroup* WindowSuite::StatusGroup(int row) { return Form1->StatusGroup(row); }
+
+QRadioButton* WindowSuite::StatusItem(int row, int item) {
+    return StatusGroup(row)->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly).at(item);
+}
+
+TResultLabel* WindowSuite::ResultBox(int row, ladder::ResultColumn column) { return Form1->ResultLabel(row, column); }
+
+QStringList WindowSuite::RatingTexts() {
+    QStringList texts;
+    for (int row = 0; row < 4; ++row) texts << RatingField(row)->text();
+    return texts;
+}
+
+QList<int> WindowSuite::Statuses() {
+    QList<int> statuses;
+    for (int row = 0; row < 4; ++row) statuses << StatusGroup(row)->ItemIndex();
+    return statuses;
+}
+
+BoxRecorder::BoxRecorder(std::function<void(TErrorBox&)> check) {
+    App().SetBoxPresenter([this, check](TErrorBox& box) {
         ShownBox shown;
         shown.title = box.windowTitle();
-        shown.text = box.text();
-        shown.format = box.textFormat();
-        shown.icon = box.icon();
+        shown.text = box.Text();
+        shown.shownText = box.TextView()->toPlainText();
         shown.modality = box.windowModality();
-        shown.buttons = box.standardButtons();
-        shown.hasParent = box.parentWidget() != nullptr;
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            shown.labelText = label->text();
-            shown.labelFormat = label->textFormat();
-        }
+        shown.flags = box.windowFlags();
+        shown.owner = box.parentWidget();
+        shown.hasIcon = !box.IconLabel()->pixmap().isNull();
+        for (QAbstractButton* button : box.findChildren<QAbstractButton*>()) shown.buttons << button->text();
         box.show();
-        if (!QTest::qWaitForWindowActive(&box)) qWarning("the ErrorBox did not become active");
+        shown.active = QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; });
+        if (!shown.active) qWarning("the ErrorBox did not become active");
+        if (auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) shown.focus = focused->text();
+        shown.size = box.size();
+        shown.textViewSize = box.TextView()->size();
+        if (QWindow* tied = box.windowHandle()->transientParent())
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->windowHandle() == tied) shown.transientParent = window;
+        if (check) check(box);
         box.hide();
         boxes.append(shown);
     });
 }
 
 BoxRecorder::~BoxRecorder() {
-    App().SetBoxPresenter([](QMessageBox& box) { box.exec(); });
+    App().SetBoxPresenter([](TErrorBox& box) { box.exec(); });
 }
 
 void TypeOver(QLineEdit* field, const QString& text) {
@@ -61,12 +103,9 @@ void PasteOver(QLineEdit* field, const QString& text) {
 }
 
 void FillRows(const QStringList& ratings, const QList<int>& statuses) {
-    const std::array<QLineEdit*, 4> fields{Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4};
-    const std::array<TRadioGroup*, 4> groups{Form1->RadioGroup1, Form1->RadioGroup2, Form1->RadioGroup3,
-                                             Form1->RadioGroup4};
     for (int row = 0; row < 4; ++row) {
-        TypeOver(fields[row], ratings.at(row));
-        const auto items = groups[row]->findChildren<QRadioButton*>();
+        TypeOver(Form1->RatingField(row), ratings.at(row));
+        const auto items = Form1->StatusGroup(row)->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
         QTest::mouseClick(items.at(statuses.at(row)), Qt::LeftButton);
     }
 }

@@ -1,41 +1,73 @@
 #pragma once
-// Shared by the window tests: the application as the program builds it, the
-// ErrorBox recorded instead of run, and typing and clicking as a user does.
+// Shared by the window tests: the application as the program builds it, a
+// base fixture that opens the windows for each test and reaches the rows'
+// controls by row, the ErrorBox recorded instead of run, and typing and
+// clicking as a user does.
 
 #include <QList>
-#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include "ArithmeticEnvironment.h"
-#include "LadderApplication.h"
+#include <functional>
 
-class QAbstractButton;
+#include "ArithmeticEnvironment.h"
+#include "ErrorBox.h"
+#include "LadderApplication.h"
+#include "RatingSheet.h"
+
 class QAction;
 class QLineEdit;
-class QWidget;
+class QRadioButton;
+class TRadioGroup;
+class TResultLabel;
 
 // The program's application object.
 LadderApplication& App();
 
+// Base of the window suites: start-up's windows before each test, gone after
+// it. Rows are indexed 0 to 3, as in the rating sheet.
+class WindowSuite : public QObject {
+    Q_OBJECT
+
+protected:
+    static QLineEdit* RatingField(int row);
+    static TRadioGroup* StatusGroup(int row);
+    static QRadioButton* StatusItem(int row, int item);
+    static TResultLabel* ResultBox(int row, ladder::ResultColumn column);
+    // What the four rows hold now: the rating texts and the selected items.
+    static QStringList RatingTexts();
+    static QList<int> Statuses();
+
+private slots:
+    void init();
+    void cleanup();
+};
+
 // One ErrorBox as it was put before the user.
 struct ShownBox {
     QString title;
-    QString text;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;                       // the message the box was given
+    QString shownText;                  // what its text view holds
     Qt::WindowModality modality = Qt::NonModal;
-    QMessageBox::StandardButtons buttons;
-    bool hasParent = false;
-    QString labelText;                  // what the box's text label holds
-    Qt::TextFormat labelFormat = Qt::AutoText;
+    Qt::WindowFlags flags;
+    QWidget* owner = nullptr;           // the window the box belongs to
+    QWidget* transientParent = nullptr; // the window the window system ties it to
+    QSize size;
+    QSize textViewSize;
+    bool hasIcon = false;
+    QStringList buttons;
+    bool active = false;                // it became the active window
+    QString focus;                      // the text of what had the focus then
 };
 
 // Records every ErrorBox while it lives. The box is shown and made active,
-// as the user would see it, then closed without a modal loop.
+// as the user would see it, then closed without a modal loop. A check, if
+// given, looks at the box while it is on show.
 class BoxRecorder {
 public:
-    BoxRecorder();
+    explicit BoxRecorder(std::function<void(TErrorBox&)> check = {});
     ~BoxRecorder();
     QList<ShownBox> boxes;
 };

@@ -4,11 +4,13 @@
 // are members by their design names (Edit1, RadioGroup1, p1win, Button1, ...).
 
 #include <QMainWindow>
-#include <array>
 #include <QPointer>
 
-#include "RatingSheet.h"
+#include <array>
+
 #include "RadioGroup.h"
+#include "RatingSheet.h"
+#include "ResultLabel.h"
 #include "ui_MainWindow.h"
 
 class QCloseEvent;
@@ -19,8 +21,12 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    // The result label that shows one column of one row (rows 0 to 3).
-    QLabel* ResultLabel(int rowIndex, ladder::ResultColumn column) const;
+    // The controls of one row, rows indexed 0 to 3 as in the rating sheet.
+    QLineEdit* RatingField(int rowIndex) const;
+    TRadioGroup* StatusGroup(int rowIndex) const;
+    // The result box that shows one column of one row; an unknown row or
+    // column throws, as the sheet does.
+    TResultLabel* ResultLabel(int rowIndex, ladder::ResultColumn column) const;
 
 public slots:
     // Bound by name in the window description.
@@ -29,16 +35,20 @@ public slots:
     void About1Click();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormClose();
     ladder::RatingSheet BoundSheet();
-    static void ShowResult(QLabel* label, const QString& text);
 
     std::array<QLineEdit*, 4> ratingFields_;
     std::array<TRadioGroup*, 4> statusGroups_;
-    std::array<std::array<QLabel*, 3>, 4> resultLabels_;
+    // The result boxes' names, held where the sheet holds the results, so
+    // that the sheet's own ResultText finds a row's column.
+    mutable ladder::RatingSheet resultBoxNames_;
+    // The About window was shown when this window was minimised.
+    bool aboutHiddenWithMe_ = false;
 };
 
 // The program's main window, set when start-up creates it.

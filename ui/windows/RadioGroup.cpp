@@ -1,8 +1,15 @@
 #include "RadioGroup.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 int TRadioGroup::ItemIndex() const {
     const auto items = findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
@@ -36,4 +43,54 @@ void TRadioGroup::paintEvent(QPaintEvent*) {
     painter.drawRect(shadow.translated(1, 1));
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(shadow);
+}
+
+namespace {
+
+// Qt's radio button takes the click on its mark and text only, and reports
+// that much as its place; the designed item is its whole box. Every item
+// shares one copy of the application's style with that one difference.
+class ItemStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+        if (element == SE_RadioButtonClickRect) return option->rect;
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    static QStyle* Shared() {
+        static QPointer<ItemStyle> shared;
+        if (shared == nullptr) {
+            shared = new ItemStyle(QStyleFactory::create(QApplication::style()->name()));
+            shared->setParent(qApp);
+        }
+        return shared;
+    }
+};
+
+}  // namespace
+
+TRadioItem::TRadioItem(QWidget* parent) : QRadioButton(parent) { setStyle(ItemStyle::Shared()); }
+
+void TRadioItem::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const bool focused = option.state & QStyle::State_HasFocus;
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_RadioButton, option);
+    if (!focused) return;
+
+    // The style draws the dotted mark in the inverse of the colour it is
+    // told it stands on, by default the button face: almost black on our
+    // black. Telling it the inverse of the text colour makes the mark the
+    // colour of the text, as visible as the text itself.
+    QStyleOptionFocusRect mark;
+    mark.QStyleOption::operator=(option);
+    mark.state |= QStyle::State_HasFocus;
+    mark.rect = style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this);
+    const QColor text = palette().color(QPalette::WindowText);
+    mark.backgroundColor = QColor(255 - text.red(), 255 - text.green(), 255 - text.blue());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
 }
