@@ -1,0 +1,35 @@
+# WebAssembly with Debian's emscripten: the page's engine and ladder-calc for
+# Node (preset web). Builds on emscripten's own toolchain description.
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+# The engine's failures are C++ exceptions: every unit and every link need them.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions")
+
+# emcc's JavaScript optimizer finds its parser only through NODE_PATH.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# Header-only libraries of the build machine (CLI11, RapidJSON) serve this
+# build too, through a folder that holds them and nothing else: /usr/include
+# itself would bring the machine's C library headers in before emscripten's.
+set(_ladder_host_headers ${CMAKE_BINARY_DIR}/host-headers)
+foreach(_dir CLI rapidjson nlohmann)
+  if(EXISTS /usr/include/${_dir} AND NOT EXISTS ${_ladder_host_headers}/usr/include/${_dir})
+    file(MAKE_DIRECTORY ${_ladder_host_headers}/usr/include)
+    file(CREATE_LINK /usr/include/${_dir} ${_ladder_host_headers}/usr/include/${_dir} SYMBOLIC)
+  endif()
+endforeach()
+# CLI11's package file finds its headers relative to itself; RapidJSON's names
+# /usr/include outright, so it gets a copy that names the folder above.
+if(EXISTS /usr/share/cmake/CLI11)
+  file(GLOB _files /usr/share/cmake/CLI11/*.cmake)
+  file(COPY ${_files} DESTINATION ${_ladder_host_headers}/usr/share/cmake/CLI11)
+endif()
+if(EXISTS /usr/share/cmake/RapidJSON)
+  file(COPY /usr/share/cmake/RapidJSON/RapidJSONConfigVersion.cmake
+       DESTINATION ${_ladder_host_headers}/usr/share/cmake/RapidJSON)
+  file(WRITE ${_ladder_host_headers}/usr/share/cmake/RapidJSON/RapidJSONConfig.cmake
+       "set(RAPIDJSON_INCLUDE_DIRS \"${_ladder_host_headers}/usr/include\")\n"
+       "set(RapidJSON_INCLUDE_DIRS \"${_ladder_host_headers}/usr/include\")\n")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${_ladder_host_headers})
