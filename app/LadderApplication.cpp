@@ -8,7 +8,7 @@
 #include "About.h"
 #include "DesignedFonts.h"
 #include "MainWindow.h"
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 LadderApplication::LadderApplication(int& argc, char** argv)
     : QApplication(argc, argv), presenter_([](QMessageBox& box) { box.exec(); }) {

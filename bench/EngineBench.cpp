@@ -12,7 +12,7 @@
 
 #include "ArithmeticEnvironment.h"
 #include "MatchEvaluation.h"
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 #include "WinExpectancy.h"
 
 namespace {

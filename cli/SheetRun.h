@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 namespace ladder::cli {
 

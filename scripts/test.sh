@@ -1,39 +1,71 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the release build
-# against both Extended80 backends, native (x87 long double, preset default)
-# and portable (MPFR, preset soft, which also checks that its answers are bit
-# for bit the native build's); the suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer; a bounded run of each fuzz target; and, in CI or
-# with LADDER_CROSS_AARCH64=1, the cross-built ARM64 suite under qemu-user.
+# bash scripts/test.sh        installs what is missing, builds the default
+#                             preset (x87 backend, windows, ladder-calc) and runs
+#                             all of its tests, the Debian package round trip
+#                             included.
+# bash scripts/test.sh --all  the same, then the slower tiers (CI runs this):
+#                             the portable backend with its live comparison,
+#                             the sanitizers, a bounded run of each fuzz target,
+#                             and the ARM64 cross build under qemu-user.
+# Each stage ends with one line saying what it ran and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh default
-ctest --preset default
-# The Debian package installs, starts and removes cleanly (dpkg needs root).
-if ((EUID == 0)); then bash scripts/check-deb.sh; else echo "Skipped scripts/check-deb.sh: needs root"; fi
 
-if grep -q '^LADDER_SOFT_EXTENDED:BOOL=ON' build/default/CMakeCache.txt; then
-  echo "long double is not the x87 format here: the default build already is the portable one"
-else
+all=0
+case "${1:-}" in
+  --all) all=1 ;;
+  "") ;;
+  *) echo "usage: bash scripts/test.sh [--all]" >&2; exit 2 ;;
+esac
+
+stage() {
+  local name=$1
+  shift
+  local start=$SECONDS
+  "$@"
+  printf '== %-34s passed in %3d s\n' "$name" $((SECONDS - start))
+}
+
+run_default() {
+  bash scripts/build.sh default
+  ctest --preset default
+  # The Debian package installs, starts and removes cleanly (dpkg needs root).
+  if ((EUID == 0)); then bash scripts/check-deb.sh; else echo "Skipped scripts/check-deb.sh: needs root"; fi
+}
+
+run_portable() {
+  if grep -q '^LADDER_SOFT_EXTENDED:BOOL=ON' build/default/CMakeCache.txt; then
+    echo "long double is not the x87 format here: the default build already is the portable one"
+    return
+  fi
   bash scripts/build.sh soft
   ctest --preset soft
-fi
+}
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-ctest --preset asan
+run_sanitizers() {
+  bash scripts/build.sh asan
+  ctest --preset asan
+}
 
-bash scripts/fuzz.sh
-
-if [[ "${LADDER_CROSS_AARCH64:-${CI:-}}" =~ ^(1|true)$ ]]; then
+run_aarch64() {
   # A registry hiccup in installing the cross toolchain is reported, not fatal;
   # any failure of the ARM64 build or its tests is.
-  status=0
+  local status=0
   bash scripts/cross-aarch64.sh || status=$?
   if ((status == 3)); then
     echo "WARNING: ARM64 cross check skipped (packages unavailable)" >&2
   elif ((status != 0)); then
-    exit "$status"
+    return "$status"
   fi
+}
+
+total=$SECONDS
+stage "install missing packages" bash scripts/install-deps.sh
+stage "default build, tests, package" run_default
+if ((all)); then
+  stage "portable backend (MPFR)" run_portable
+  stage "sanitizers (ASan, UBSan)" run_sanitizers
+  stage "fuzz targets" bash scripts/fuzz.sh
+  stage "ARM64 cross build (qemu-user)" run_aarch64
 fi
+printf '== %-34s passed in %3d s\n' "all stages" $((SECONDS - total))

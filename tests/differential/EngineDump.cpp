@@ -17,7 +17,7 @@
 
 #include "ArithmeticEnvironment.h"
 #include "MatchEvaluation.h"
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 #include "WinExpectancy.h"
 
 using namespace ladder;

@@ -22,7 +22,7 @@
 #include "ArithmeticEnvironment.h"
 #include "JsonLineProcessor.h"
 #include "JsonLinesBatch.h"
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 namespace {
 

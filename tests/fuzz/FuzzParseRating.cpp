@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 namespace {
 [[noreturn]] void Broken(const char* what) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ArithmeticEnvironment.h"
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 namespace {
 

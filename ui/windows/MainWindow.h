@@ -7,7 +7,7 @@
 #include <array>
 #include <QPointer>
 
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 #include "RadioGroup.h"
 #include "ui_MainWindow.h"
 

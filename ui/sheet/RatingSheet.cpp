@@ -1,4 +1,4 @@
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ArithmeticEnvironment.h"
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 using namespace ladder;
 
