@@ -23,7 +23,7 @@
 #include <string>
 
 #include "ArithmeticEnvironment.h"
-#include "ProcessCommand.h"
+#include "RatingSheet.h"
 
 namespace {
 
