@@ -224,7 +224,7 @@ class MainWindow:
         bar = self.form.find("./widget[@class='QMenuBar']")
         actions = {a.get("name"): text_property(a, "text") for a in self.form.findall("./action")}
         menus = {m.get("name"): m for m in bar.findall("./widget[@class='QMenu']")}
-        out = [f'<ul id="{bar.get("name")}" class="menubar" role="menubar" aria-label="Menu">']
+        out = ["<nav>", f'<ul id="{bar.get("name")}" class="menubar" role="menubar" aria-label="Menu">']
         for index, added in enumerate(bar.findall("addaction")):
             menu = menus[added.get("name")]
             name = menu.get("name")
@@ -244,7 +244,7 @@ class MainWindow:
                     f'{attr("data-handler", handler)}>{esc(actions[action])}</button></li>'
                 )
             out.append("</ul></li>")
-        out.append("</ul>")
+        out += ["</ul>", "</nav>"]
         return "\n".join(out)
 
     def client_html(self, bare=False):

@@ -167,6 +167,10 @@
   }
 
   byId('ErrorBoxOk').addEventListener('click', () => errorBox.close());
+  // OK is the box's only control: Tab stays on it, as in the system's box.
+  errorBox.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab') event.preventDefault();
+  });
   errorBox.addEventListener('close', () => {
     const back = focusBeforeError;
     focusBeforeError = null;

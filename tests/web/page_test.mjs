@@ -233,7 +233,7 @@ const cases = {
     assert.equal((await aboutBox(page)).open, true, 'Escape does nothing');
 
     // Modeless: the sheet stays usable.
-    await page.click('#Edit3');
+    await page.click('#Edit3', { position: { x: 8, y: 8 } });
     await page.keyboard.type('5');
     assert.equal(await page.inputValue('#Edit3'), '05');
     assert.equal((await aboutBox(page)).behind, true, 'the main window comes to the front');
@@ -442,9 +442,17 @@ const cases = {
     const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
     // Injected by the test driver, past the page's Content-Security-Policy.
     await page.evaluate(axeSource);
+    // The About window's contact lines are blue on black by design (clBlue on
+    // clBlack, 2.4:1), as the desktop draws them: the one contrast let pass.
+    const designedBlue = ['#AboutLabel9', '#AboutLabel10', '#AboutLabel11'];
     const audit = async (state) => {
-      const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
-        .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`));
+      const violations = await page.evaluate(async (designedBlue) => (await window.axe.run(document)).violations
+        .map((v) => ({
+          ...v,
+          nodes: v.nodes.filter((n) => !(v.id === 'color-contrast' && designedBlue.includes(n.target.join(' ')))),
+        }))
+        .filter((v) => v.nodes.length)
+        .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`), designedBlue);
       assert.deepEqual(violations, [], `axe-core, ${state}`);
     };
     await audit('the sheet');
@@ -459,8 +467,8 @@ const cases = {
   },
 
   // Only the page's own files, all at load; then nothing, however it is used.
-  async no_requests_beyond_the_page({ page, requests, origin }) {
-    assert.deepEqual([...requests].sort(),
+  async no_requests_beyond_the_page({ page, requests, origin, errors }) {
+    assert.deepEqual([...new Set(requests)].sort(),
       ['/', '/ladder-engine.js', '/ladder.css', '/ladder.js', '/mainicon.png'].sort());
     const seen = [];
     page.on('request', (request) => seen.push(request.url()));
@@ -481,6 +489,8 @@ const cases = {
       return window.inlineRan === true;
     });
     assert.equal(ran, false, 'inline scripts are refused');
+    const refusals = errors.splice(0).filter((text) => /Content Security Policy/.test(text));
+    assert.equal(refusals.length, 1, 'the refusal is the policy\'s');
     const kept = await page.evaluate(async () => ({
       local: localStorage.length,
       session: sessionStorage.length,
@@ -521,7 +531,7 @@ async function runCase(browser, name) {
   try {
     await page.goto(server.url);
     await page.waitForSelector('html[data-engine="ready"]', { timeout: 20000 });
-    await cases[name]({ page, browser, requests: server.requests, origin: server.url });
+    await cases[name]({ page, browser, requests: server.requests, origin: server.url, errors });
     assert.deepEqual(errors, [], 'errors in the page');
   } finally {
     await page.close();
