@@ -20,24 +20,32 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// Milliseconds from navigation to a usable sheet, in a fresh context (cold
-// cache): the load event, and for the page also its engine being ready.
-async function startUp(browser, url, withEngine) {
+// Milliseconds from navigation to a usable sheet: the load event, and for the
+// page also its engine being ready. Each kind keeps one tab, as a reader
+// would, with the browser's cache off, so every round loads every file.
+async function openTab(browser) {
   const context = await browser.newContext({ viewport: { width: 816, height: 473 } });
   const page = await context.newPage();
+  const session = await context.newCDPSession(page);
+  await session.send('Network.enable');
+  await session.send('Network.setCacheDisabled', { cacheDisabled: true });
   const sizes = new Map();
   page.on('response', async (response) => {
     try { sizes.set(response.url(), (await response.body()).length); } catch { /* no body */ }
   });
-  await page.goto(url, { waitUntil: 'load' });
-  if (withEngine) await page.waitForSelector('html[data-engine="ready"]');
-  const ms = await page.evaluate((withEngine) => {
+  return { context, page, sizes };
+}
+
+async function startUp(tab, url, withEngine) {
+  tab.sizes.clear();
+  await tab.page.goto(url, { waitUntil: 'load' });
+  if (withEngine) await tab.page.waitForSelector('html[data-engine="ready"]');
+  const ms = await tab.page.evaluate((withEngine) => {
     const load = performance.getEntriesByType('navigation')[0].loadEventEnd;
     if (!withEngine) return load;
     return Math.max(load, performance.getEntriesByName('ladder-ready')[0].startTime);
   }, withEngine);
-  await context.close();
-  return { ms, bytes: [...sizes.values()].reduce((a, b) => a + b, 0) };
+  return { ms, bytes: [...tab.sizes.values()].reduce((a, b) => a + b, 0) };
 }
 
 const page = await serveFolder(pageDir);
@@ -48,12 +56,14 @@ const bareTimes = [];
 let pageBytes = 0;
 let bareBytes = 0;
 try {
+  const pageTab = await openTab(browser);
+  const bareTab = await openTab(browser);
   // A first round of each warms the browser itself; it is not counted.
-  await startUp(browser, page.url, true);
-  await startUp(browser, bare.url, false);
+  await startUp(pageTab, page.url, true);
+  await startUp(bareTab, bare.url, false);
   for (let round = 0; round < rounds; ++round) {
-    const a = await startUp(browser, page.url, true);
-    const b = await startUp(browser, bare.url, false);
+    const a = await startUp(pageTab, page.url, true);
+    const b = await startUp(bareTab, bare.url, false);
     pageTimes.push(a.ms);
     bareTimes.push(b.ms);
     pageBytes = a.bytes;
@@ -77,7 +87,7 @@ console.log(`  ${'total'.padEnd(18)} ${String(total).padStart(8)} bytes`);
 const pageMs = median(pageTimes);
 const bareMs = median(bareTimes);
 console.log(`Transferred at start: page ${(pageBytes / 1000).toFixed(1)} kB, bare sheet ${(bareBytes / 1000).toFixed(1)} kB`);
-console.log(`Navigation to a usable sheet, median of ${rounds} alternating cold rounds:`);
+console.log(`Navigation to a usable sheet, median of ${rounds} alternating rounds, cache off:`);
 console.log(`  page (engine ready)   ${pageMs.toFixed(1)} ms   (min ${Math.min(...pageTimes).toFixed(1)}, max ${Math.max(...pageTimes).toFixed(1)})`);
 console.log(`  bare sheet (load)     ${bareMs.toFixed(1)} ms   (min ${Math.min(...bareTimes).toFixed(1)}, max ${Math.max(...bareTimes).toFixed(1)})`);
 const ratio = pageMs / bareMs;

@@ -126,6 +126,10 @@ const cases = {
     await page.keyboard.press('Space');
     assert.deepEqual(await results(page), expected);
     assert.equal((await errorBox(page)).open, false);
+    // A click puts the caret where it lands: nothing selected.
+    await page.click('#Edit2', { position: { x: 60, y: 10 } });
+    const [start, end] = await selection(page, 'Edit2');
+    assert.equal(start, end, 'a click selects nothing');
   },
 
   // Four players with mixed statuses, then three: the native program's answers,
