@@ -2,30 +2,36 @@
 // One line of batch input to one line of output.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
-#include <simdjson.h>
-
+#include "RapidJson.h"
 #include "SheetRun.h"
 
 namespace ladder::cli {
 
 class JsonLineProcessor {
 public:
+    JsonLineProcessor();
+    ~JsonLineProcessor();
+    JsonLineProcessor(const JsonLineProcessor&) = delete;
+    JsonLineProcessor& operator=(const JsonLineProcessor&) = delete;
+
     // Appends the output line for the input line, its line break included.
-    // The line must be followed by simdjson::SIMDJSON_PADDING readable bytes.
-    // Returns false when the line was invalid.
-    bool Process(const char* line, std::size_t length, std::size_t lineNumber, std::string& out);
+    // The line is parsed in place: its bytes and the byte after it (which
+    // must be writable) come out changed. Returns false when the line was
+    // invalid.
+    bool Process(char* line, std::size_t length, std::size_t lineNumber, std::string& out);
 
 private:
-    // Fills input_ from the line, or describes in problem_ what is wrong.
-    bool ReadSheetInput(const char* line, std::size_t length);
-    bool ReadRatings(simdjson::dom::element value);
-    bool ReadStatuses(simdjson::dom::element value);
+    class LineEvents;
 
-    simdjson::dom::parser parser_;
-    SheetInput input_;
-    std::string problem_;
+    // Fills the sheet input from the line, or says in the problem what is wrong.
+    bool ReadLine(char* line, std::size_t length);
+
+    rapidjson::Reader reader_;
+    std::unique_ptr<LineEvents> events_;
+    SheetRunner runner_;
 };
 
 }  // namespace ladder::cli

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <simdjson.h>
 
 #include "ArithmeticEnvironment.h"
 #include "JsonLinesBatch.h"
 #include "JsonText.h"
 #include "SheetRun.h"
 #include "SheetTable.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ int RunOneSheet(const std::vector<std::string>& ratings, const std::vector<int>&
     for (const int row : moreThan30Rows) input.statuses[row - 1] = ladder::StatusChoice::MoreThan30;
 
     int exitCode = EXIT_SUCCESS;
-    ladder::cli::RunSheet(input, [&](const ladder::RatingSheet& sheet, const ladder::cli::RowsWritten& written,
+    ladder::cli::SheetRunner runner;
+    runner.Run(input, [&](const ladder::RatingSheet& sheet, const ladder::cli::RowsWritten& written,
                                      std::optional<std::string_view> failure) {
         if (json) {
             std::string out;
@@ -128,7 +129,7 @@ int RunBatch(const std::string& path, unsigned jobs) {
     }
     int exitCode = EXIT_SUCCESS;
     try {
-        if (ladder::cli::JsonLinesBatch(fd, STDOUT_FILENO, jobs).Run() > 0) exitCode = kExitUsage;
+        if (ladder::cli::JsonLinesBatch(fd, STDOUT_FILENO, jobs).Run().invalid > 0) exitCode = kExitUsage;
     } catch (const std::system_error& error) {
         std::fprintf(stderr, "ladder-calc: %s\n", error.what());
         exitCode = kExitUsage;
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     if (ratings.empty()) return UsageError("no RATING given");
     if (ratings.size() > 4) return UsageError("at most 4 RATING texts, one per row");
     for (std::size_t row = 0; row < ratings.size(); ++row)
-        if (!simdjson::validate_utf8(ratings[row]))
+        if (!ladder::cli::IsValidUtf8(ratings[row]))
             return UsageError("RATING " + std::to_string(row + 1) + " is not valid UTF-8");
     return RunOneSheet(ratings, moreThan30Rows, json);
 }

@@ -4,44 +4,124 @@
 // Process command gives for that sheet (the rows written before a failure
 // included); the streaming reader, inline or with worker threads, writes just
 // what the line processor gives line by line.
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include <simdjson.h>
-
 #include "ArithmeticEnvironment.h"
+#include "FuzzSupport.h"
 #include "JsonLineProcessor.h"
 #include "JsonLinesBatch.h"
+#include "JsonNumber.h"
+#include "RapidJson.h"
 #include "RatingSheet.h"
 
 namespace {
 
-[[noreturn]] void Broken(const char* what, std::string_view line = {}) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    if (!line.empty()) std::fprintf(stderr, "at: %.*s\n", static_cast<int>(std::min<std::size_t>(line.size(), 400)), line.data());
-    std::abort();
+using ladder::fuzz::Broken;
+
+// A JSON value as written, numbers kept as their text.
+struct Json {
+    enum class Type { Null, Bool, Number, String, Array, Object };
+    Type type = Type::Null;
+    std::string text;               // of a number or a string
+    std::vector<std::string> keys;  // of an object, one per item
+    std::vector<Json> items;        // of an array or an object
+};
+
+// Builds the whole tree of a line; refuses lines nested deeper than 1024.
+// (RapidJSON's own document is not used: its first push does arithmetic on a
+// null pointer, which the sanitizers stop at.)
+class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+public:
+    Json root;
+    bool tooDeep = false;
+
+    bool Null() { return Add(Json{}); }
+    bool Bool(bool) { return Add(Json{Json::Type::Bool, {}, {}, {}}); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        return Add(Json{Json::Type::Number, std::string(text, length), {}, {}});
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        return Add(Json{Json::Type::String, std::string(text, length), {}, {}});
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        open_.back()->keys.emplace_back(text, length);
+        return true;
+    }
+    bool StartObject() { return Open(Json::Type::Object); }
+    bool StartArray() { return Open(Json::Type::Array); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
+
+private:
+    Json* Place() {
+        if (open_.empty()) return &root;
+        return &open_.back()->items.emplace_back();
+    }
+    bool Add(Json value) {
+        *Place() = std::move(value);
+        return true;
+    }
+    bool Open(Json::Type type) {
+        if (open_.size() == 1024) {
+            tooDeep = true;
+            return false;
+        }
+        Json* value = Place();
+        value->type = type;
+        open_.push_back(value);
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+    std::vector<Json*> open_;
+};
+
+bool HoldsSurrogate(std::string_view text) {
+    for (std::size_t at = text.find('\xED'); at != std::string_view::npos; at = text.find('\xED', at + 1))
+        if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0xA0) return true;
+    return false;
 }
 
-// Lines as the batch reads them: each ends at a line break, and a last line
-// without one still counts.
-std::vector<std::string_view> SplitLines(std::string_view data) {
-    std::vector<std::string_view> lines;
-    while (!data.empty()) {
-        const std::size_t end = data.find('\n');
-        lines.push_back(data.substr(0, end));
-        data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
+// The tree of a JSON text parsed in place, or nothing when it is not JSON.
+std::optional<Json> Parse(std::string text, bool validateEncoding) {
+    text.push_back('\0');
+    rapidjson::InsituStringStream stream(text.data());
+    rapidjson::Reader reader;
+    TreeBuilder tree;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const bool parsed = validateEncoding
+                            ? !reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(stream, tree).IsError()
+                            : !reader.Parse<kFlags>(stream, tree).IsError();
+    // A NUL inside the text ends the reader early.
+    if (!parsed || stream.Tell() != text.size() - 1) return std::nullopt;
+    return std::move(tree.root);
+}
+
+// JSON as the batch takes it: Unicode text throughout, and numbers that a
+// double or a 64-bit integer holds.
+bool Acceptable(const Json& value) {
+    switch (value.type) {
+        case Json::Type::Number: return ladder::cli::IsHeldByMachineNumbers(value.text);
+        case Json::Type::String: return !HoldsSurrogate(value.text);
+        case Json::Type::Array:
+        case Json::Type::Object:
+            for (const std::string& key : value.keys)
+                if (HoldsSurrogate(key)) return false;
+            for (const Json& item : value.items)
+                if (!Acceptable(item)) return false;
+            return true;
+        default: return true;
     }
-    return lines;
 }
 
 struct Sheet {
@@ -52,30 +132,31 @@ struct Sheet {
 // The sheet a line describes, by the batch format's rules: one object with
 // "ratings" (up to four texts without NUL) and "status" (up to four 0 or 1),
 // each at most once and nothing else; a byte order mark may open line 1.
-std::optional<Sheet> SheetOf(simdjson::dom::parser& parser, std::string_view line, std::size_t lineNumber) {
+std::optional<Sheet> SheetOf(std::string_view line, std::size_t lineNumber) {
     if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-    simdjson::dom::object object;
-    if (parser.parse(simdjson::padded_string(line)).get_object().get(object)) return std::nullopt;
+    const std::optional<Json> parsed = Parse(std::string(line), true);
+    if (!parsed || !Acceptable(*parsed) || parsed->type != Json::Type::Object) return std::nullopt;
+    const Json& object = *parsed;
     Sheet sheet;
     bool ratings = false, status = false;
-    for (const auto field : object) {
-        simdjson::dom::array entries;
-        if (field.value.get_array().get(entries) || entries.size() > 4) return std::nullopt;
-        if (field.key == "ratings" && !ratings) {
+    for (std::size_t member = 0; member < object.items.size(); ++member) {
+        const std::string& key = object.keys[member];
+        const Json& value = object.items[member];
+        if (value.type != Json::Type::Array || value.items.size() > 4) return std::nullopt;
+        if (key == "ratings" && !ratings) {
             ratings = true;
-            std::size_t row = 0;
-            for (const auto entry : entries) {
-                std::string_view text;
-                if (entry.get_string().get(text) || text.find('\0') != std::string_view::npos) return std::nullopt;
-                sheet.ratings[row++] = std::string(text);
+            for (std::size_t row = 0; row < value.items.size(); ++row) {
+                const Json& entry = value.items[row];
+                if (entry.type != Json::Type::String || entry.text.find('\0') != std::string::npos) return std::nullopt;
+                sheet.ratings[row] = entry.text;
             }
-        } else if (field.key == "status" && !status) {
+        } else if (key == "status" && !status) {
             status = true;
-            std::size_t row = 0;
-            for (const auto entry : entries) {
-                std::int64_t value = 0;
-                if (entry.get_int64().get(value) || (value != 0 && value != 1)) return std::nullopt;
-                sheet.statuses[row++] = static_cast<int>(value);
+            for (std::size_t row = 0; row < value.items.size(); ++row) {
+                const Json& entry = value.items[row];
+                if (entry.type != Json::Type::Number || (entry.text != "0" && entry.text != "1" && entry.text != "-0"))
+                    return std::nullopt;
+                sheet.statuses[row] = entry.text == "1";
             }
         } else {
             return std::nullopt;
@@ -103,93 +184,71 @@ Expected Run(const Sheet& input) {
     try {
         ladder::ProcessSheet(expected.sheet);
     } catch (const ladder::Failure& failure) {
-        expected.failure = failure.what();
+        expected.failure = failure.Message();
     }
     return expected;
 }
 
+// The value of an object's member, or nothing.
+const Json* Member(const Json& object, std::string_view key) {
+    for (std::size_t member = 0; member < object.keys.size(); ++member)
+        if (object.keys[member] == key) return &object.items[member];
+    return nullptr;
+}
+
 // Checks one output line (without its line break) against its input line.
-void CheckAnswer(simdjson::dom::parser& parser, std::string_view answer, bool valid, std::string_view line,
-                 std::size_t lineNumber) {
-    simdjson::dom::object object;
-    if (parser.parse(simdjson::padded_string(answer)).get_object().get(object)) Broken("answer is not a JSON object", answer);
+void CheckAnswer(std::string_view answer, bool valid, std::string_view line, std::size_t lineNumber) {
+    const std::optional<Json> document = Parse(std::string(answer), true);
+    if (!document || document->type != Json::Type::Object) Broken("answer is not a JSON object", answer);
     if (!valid) {
-        std::string_view invalid;
-        if (object.size() != 1 || object["invalid"].get_string().get(invalid)) Broken("not an invalid-line answer", answer);
+        const Json* invalid = Member(*document, "invalid");
+        if (document->keys.size() != 1 || invalid == nullptr || invalid->type != Json::Type::String)
+            Broken("not an invalid-line answer", answer);
         const std::string prefix = "line " + std::to_string(lineNumber) + ": ";
-        if (!invalid.starts_with(prefix) || invalid.size() == prefix.size()) Broken("invalid answer without its line", answer);
+        if (!invalid->text.starts_with(prefix) || invalid->text.size() == prefix.size())
+            Broken("invalid answer without its line", answer);
+        if (SheetOf(line, lineNumber)) Broken("a sheet answered as invalid", line);
         return;
     }
 
-    simdjson::dom::parser inputParser;
-    const std::optional<Sheet> sheet = SheetOf(inputParser, line, lineNumber);
+    const std::optional<Sheet> sheet = SheetOf(line, lineNumber);
     if (!sheet) Broken("line answered with results although it is not a sheet", line);
     const Expected expected = Run(*sheet);
 
-    simdjson::dom::array rows;
-    simdjson::dom::element error;
-    if (object.size() != 2 || object["rows"].get_array().get(rows) || rows.size() != 4 ||
-        object["error"].get(error))
+    const Json* rows = Member(*document, "rows");
+    const Json* error = Member(*document, "error");
+    if (document->keys.size() != 2 || rows == nullptr || rows->type != Json::Type::Array || rows->items.size() != 4 ||
+        error == nullptr)
         Broken("not a result answer", answer);
     if (expected.failure) {
-        std::string_view message;
-        if (error.get_string().get(message) || message != *expected.failure) Broken("wrong failure", answer);
-    } else if (!error.is_null()) {
+        if (error->type != Json::Type::String || error->text != *expected.failure) Broken("wrong failure", answer);
+    } else if (error->type != Json::Type::Null) {
         Broken("failure where the run completes", answer);
     }
-    std::size_t row = 0;
-    for (const auto entry : rows) {
+    for (std::size_t row = 0; row < 4; ++row) {
+        const Json& entry = rows->items[row];
         if (!expected.written[row]) {
-            if (!entry.is_null()) Broken("a row the run did not write is reported", answer);
-        } else {
-            simdjson::dom::array texts;
-            if (entry.get_array().get(texts) || texts.size() != 3) Broken("a written row is not three texts", answer);
-            const std::array<std::string_view, 3> want{expected.sheet.WinText[row], expected.sheet.LossText[row],
-                                                       expected.sheet.ProbText[row]};
-            std::size_t column = 0;
-            for (const auto text : texts) {
-                std::string_view got;
-                if (text.get_string().get(got) || got != want[column++]) Broken("a written row differs", answer);
-            }
+            if (entry.type != Json::Type::Null) Broken("a row the run did not write is reported", answer);
+            continue;
         }
-        ++row;
+        if (entry.type != Json::Type::Array || entry.items.size() != 3) Broken("a written row is not three texts", answer);
+        const std::array<std::string_view, 3> want{expected.sheet.WinText[row], expected.sheet.LossText[row],
+                                                   expected.sheet.ProbText[row]};
+        for (std::size_t column = 0; column < 3; ++column)
+            if (entry.items[column].type != Json::Type::String || entry.items[column].text != want[column])
+                Broken("a written row differs", answer);
     }
-}
-
-// Writes the bytes to an in-memory file and reads it back from the start.
-int MemoryFile(const char* name, std::string_view bytes) {
-    const int fd = memfd_create(name, MFD_CLOEXEC);
-    if (fd < 0) Broken("no memory file");
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0) Broken("cannot fill the memory file");
-        done += static_cast<std::size_t>(put);
-    }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
-std::string ReadAll(int fd) {
-    lseek(fd, 0, SEEK_SET);
-    std::string bytes;
-    char buffer[1 << 16];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
-    return bytes;
 }
 
 // What the batch writes for the input, with the number of invalid lines.
 std::pair<std::string, std::size_t> Stream(std::string_view input, unsigned jobs) {
-    const int in = MemoryFile("input", input);
-    const int out = MemoryFile("output", {});
-    std::size_t invalid = 0;
-    {
-        ladder::cli::JsonLinesBatch batch(in, out, jobs);
-        invalid = batch.Run();
-    }
-    std::string written = ReadAll(out);
+    const int in = ladder::fuzz::MemoryFile("input", input);
+    const int out = ladder::fuzz::MemoryFile("output", {});
+    const ladder::cli::BatchResult result = ladder::cli::JsonLinesBatch(in, out, jobs).Run();
+    std::string written = ladder::fuzz::ReadAll(out);
     close(in);
     close(out);
-    return {std::move(written), invalid};
+    return {std::move(written), result.invalid};
 }
 
 }  // namespace
@@ -201,22 +260,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ladder::cli::JsonLineProcessor processor;
-    static simdjson::dom::parser answerParser;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     std::string expected;
     std::size_t invalidLines = 0, lineNumber = 0;
-    for (const std::string_view line : SplitLines(input)) {
+    for (const std::string_view line : ladder::fuzz::SplitLines(input)) {
         ++lineNumber;
-        // The processor reads a little past the line, as the batch's buffers allow.
-        std::string padded(line);
-        padded.resize(line.size() + simdjson::SIMDJSON_PADDING);
+        // The processor parses in place and writes one byte past the line.
+        std::string buffer(line);
+        buffer.push_back('\n');
         std::string answer;
-        const bool valid = processor.Process(padded.data(), line.size(), lineNumber, answer);
+        const bool valid = processor.Process(buffer.data(), line.size(), lineNumber, answer);
         if (!valid) ++invalidLines;
         if (answer.empty() || answer.back() != '\n' || answer.find('\n') != answer.size() - 1)
             Broken("not exactly one output line", line);
-        CheckAnswer(answerParser, std::string_view(answer).substr(0, answer.size() - 1), valid, line, lineNumber);
+        CheckAnswer(std::string_view(answer).substr(0, answer.size() - 1), valid, line, lineNumber);
         expected += answer;
     }
 

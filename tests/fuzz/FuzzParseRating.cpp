@@ -1,18 +1,12 @@
 // Any text either converts to a value whose decimal form converts back to the
 // same value, or fails with the message that quotes it whole.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "RatingSheet.h"
 
-namespace {
-[[noreturn]] void Broken(const char* what) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-}
-}  // namespace
+using ladder::fuzz::Broken;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

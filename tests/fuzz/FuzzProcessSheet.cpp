@@ -2,20 +2,17 @@
 // mode evaluates, in order; a failure leaves every row after the failing one
 // untouched; the same sheet run twice gives the same texts.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ArithmeticEnvironment.h"
+#include "FuzzSupport.h"
 #include "RatingSheet.h"
 
 namespace {
 
-[[noreturn]] void Broken(const char* what) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-}
+using ladder::fuzz::Broken;
 
 const char* kUntouched = "untouched";
 
