@@ -10,26 +10,27 @@ string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions")
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
 # Header-only libraries of the build machine (CLI11, RapidJSON) serve this
-# build too, through a folder that holds them and nothing else: /usr/include
-# itself would bring the machine's C library headers in before emscripten's.
+# build too, through a folder laid out as a sysroot that holds them and nothing
+# else: /usr/include itself would bring the machine's C library headers in
+# before emscripten's.
 set(_ladder_host_headers ${CMAKE_BINARY_DIR}/host-headers)
 foreach(_dir CLI rapidjson nlohmann)
-  if(EXISTS /usr/include/${_dir} AND NOT EXISTS ${_ladder_host_headers}/usr/include/${_dir})
-    file(MAKE_DIRECTORY ${_ladder_host_headers}/usr/include)
-    file(CREATE_LINK /usr/include/${_dir} ${_ladder_host_headers}/usr/include/${_dir} SYMBOLIC)
+  if(EXISTS /usr/include/${_dir} AND NOT EXISTS ${_ladder_host_headers}/include/${_dir})
+    file(MAKE_DIRECTORY ${_ladder_host_headers}/include)
+    file(CREATE_LINK /usr/include/${_dir} ${_ladder_host_headers}/include/${_dir} SYMBOLIC)
   endif()
 endforeach()
 # CLI11's package file finds its headers relative to itself; RapidJSON's names
 # /usr/include outright, so it gets a copy that names the folder above.
 if(EXISTS /usr/share/cmake/CLI11)
   file(GLOB _files /usr/share/cmake/CLI11/*.cmake)
-  file(COPY ${_files} DESTINATION ${_ladder_host_headers}/usr/share/cmake/CLI11)
+  file(COPY ${_files} DESTINATION ${_ladder_host_headers}/share/cmake/CLI11)
 endif()
 if(EXISTS /usr/share/cmake/RapidJSON)
   file(COPY /usr/share/cmake/RapidJSON/RapidJSONConfigVersion.cmake
-       DESTINATION ${_ladder_host_headers}/usr/share/cmake/RapidJSON)
-  file(WRITE ${_ladder_host_headers}/usr/share/cmake/RapidJSON/RapidJSONConfig.cmake
-       "set(RAPIDJSON_INCLUDE_DIRS \"${_ladder_host_headers}/usr/include\")\n"
-       "set(RapidJSON_INCLUDE_DIRS \"${_ladder_host_headers}/usr/include\")\n")
+       DESTINATION ${_ladder_host_headers}/share/cmake/RapidJSON)
+  file(WRITE ${_ladder_host_headers}/share/cmake/RapidJSON/RapidJSONConfig.cmake
+       "set(RAPIDJSON_INCLUDE_DIRS \"${_ladder_host_headers}/include\")\n"
+       "set(RapidJSON_INCLUDE_DIRS \"${_ladder_host_headers}/include\")\n")
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${_ladder_host_headers})
