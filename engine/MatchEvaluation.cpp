@@ -7,8 +7,7 @@
 namespace ladder {
 
 namespace {
-const Extended80 kOne = Extended80::FromInt(1);
-const Extended80 kHundred = Extended80::FromInt(100);
+constexpr Extended80 kHundred = Extended80::FromInt(100);
 }  // namespace
 
 MatchMode MatchModeOf(std::int32_t, std::int32_t, std::int32_t r3, std::int32_t r4) {

@@ -31,7 +31,7 @@ struct SeatList {
 };
 
 // One third rounded to a 64-bit significand (above one third).
-inline const Extended80 kOneThird = Extended80::FromParts(false, 0x3FFD, 0xAAAAAAAAAAAAAAABULL);
+inline constexpr Extended80 kOneThird = Extended80::FromParts(false, 0x3FFD, 0xAAAAAAAAAAAAAAABULL);
 
 MatchMode MatchModeOf(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::int32_t r4);
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings);

@@ -1,12 +1,16 @@
 #pragma once
-// Portable backend: the ten bytes held as integers, the arithmetic done by
-// MPFR at 64-bit precision with the x87 exponent range and subnormals. Gives
-// the native backend's bits on any processor, whatever its long double is.
+// Portable backends: the ten bytes held as integers, every operation rounded
+// to a 64-bit significand (nearest-even) with the x87 exponent range and
+// subnormals, the way the x87 rounds. Give the native backend's bits on any
+// processor, whatever its long double is. The arithmetic lives in one of
+//   Extended80Integer.cpp  plain integer arithmetic (no long double, no library)
+//   Extended80Mpfr.cpp     MPFR at 64-bit precision
 #include <array>
 #include <bit>
 #include <compare>
 #include <cstdint>
 
+#include "Extended80Format.h"
 #include "Failures.h"
 
 namespace ladder {
@@ -24,11 +28,11 @@ public:
     static constexpr Extended80 FromParts(bool negative, std::uint16_t biasedExponent, std::uint64_t significand) {
         Extended80 v;
         v.significand_ = significand;
-        v.top_ = static_cast<std::uint16_t>((biasedExponent & 0x7FFF) | (negative ? 0x8000 : 0));
+        v.top_ = format80::Top(negative, biasedExponent);
         return v;
     }
-    constexpr bool Negative() const { return top_ & 0x8000; }
-    constexpr std::uint16_t BiasedExponent() const { return top_ & 0x7FFF; }
+    constexpr bool Negative() const { return top_ & format80::kSignBit; }
+    constexpr std::uint16_t BiasedExponent() const { return top_ & format80::kExponentMask; }
     constexpr std::uint64_t Significand() const { return significand_; }
 
     // The ten bytes as they lie in memory, little-endian.
@@ -60,7 +64,7 @@ public:
     // As the x87 does it: the sign bit flips, whatever the value.
     constexpr Extended80 operator-() const {
         Extended80 v = *this;
-        v.top_ ^= 0x8000;
+        v.top_ ^= format80::kSignBit;
         return v;
     }
 
@@ -118,7 +122,7 @@ public:
     long double ToLongDouble() const;
 
 private:
-    static constexpr int kBias = 16383;
+    static constexpr int kBias = format80::kExponentBias;
 
     enum class Kind : std::uint8_t { Zero, Finite, Infinite, NaN };
 
@@ -136,15 +140,15 @@ private:
         Decoded d;
         d.negative = Negative();
         const int e = BiasedExponent();
-        if (e == 0x7FFF) {
-            d.kind = significand_ == (1ULL << 63) ? Kind::Infinite : Kind::NaN;
+        if (e == format80::kExponentMask) {
+            d.kind = significand_ == format80::kIntegerBit ? Kind::Infinite : Kind::NaN;
         } else if (e == 0) {
             if (significand_ == 0) return d;
             const int shift = std::countl_zero(significand_);
             d.kind = Kind::Finite;
             d.exponent = 1 - kBias + 1 - shift;
             d.significand = significand_ << shift;
-        } else if (significand_ >> 63) {
+        } else if (significand_ & format80::kIntegerBit) {
             d.kind = Kind::Finite;
             d.exponent = e - kBias + 1;
             d.significand = significand_;
@@ -158,7 +162,7 @@ private:
     static constexpr std::uint64_t ShiftRightToNearestEven(std::uint64_t m, int shift) {
         if (shift <= 0) return m;
         if (shift > 64) return 0;
-        if (shift == 64) return m > (1ULL << 63) ? 1 : 0;
+        if (shift == 64) return m > format80::kIntegerBit ? 1 : 0;
         const std::uint64_t whole = m >> shift;
         const std::uint64_t rest = m & ((1ULL << shift) - 1);
         const std::uint64_t half = 1ULL << (shift - 1);
@@ -192,7 +196,8 @@ private:
     static Extended80 Multiply(Extended80 a, Extended80 b);
     static Extended80 Divide(Extended80 a, Extended80 b);
 
-    friend struct SoftArithmetic;
+    // The backend's arithmetic, befriended for the decoded view.
+    friend struct Extended80Arithmetic;
 
     std::uint64_t significand_ = 0;
     std::uint16_t top_ = 0;  // sign in bit 15, biased exponent in bits 0-14

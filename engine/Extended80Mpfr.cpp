@@ -3,9 +3,7 @@
 
 #include <bit>
 #include <cfloat>
-#include <clocale>
 #include <cstring>
-#include <string>
 #include <utility>
 
 #include "Extended80.h"
@@ -92,7 +90,7 @@ private:
 
 // Conversions between the ten bytes and MPFR, and the rounding into the x87
 // format. Befriended by Extended80 for its decoded view.
-struct SoftArithmetic {
+struct Extended80Arithmetic {
     static void Load(Extended80 v, Number& n) {
         const Extended80::Decoded d = v.Decode();
         const int sign = d.negative ? -1 : 1;
@@ -112,18 +110,18 @@ struct SoftArithmetic {
         const bool negative = mpfr_signbit(r.get());
         if (kind == MPFR_NAN_KIND) {
             if (checked) ThrowFloatInvalidOperation();
-            return Extended80::FromParts(true, 0x7FFF, 0xC000000000000000ULL);  // the x87 default NaN
+            return Extended80::FromParts(true, format80::kExponentMask, 0xC000000000000000ULL);  // the x87 default NaN
         }
         if (kind == MPFR_INF_KIND || kind == -MPFR_INF_KIND) {
             if (checked) ThrowFloatOverflow();
-            return Extended80::FromParts(negative, 0x7FFF, 1ULL << 63);
+            return Extended80::FromParts(negative, format80::kExponentMask, format80::kIntegerBit);
         }
         if (kind == MPFR_ZERO_KIND || kind == -MPFR_ZERO_KIND) return Extended80::FromParts(negative, 0, 0);
 
         mpfr_exp_t e = mpfr_get_exp(r.get());
         if (e > kMaxExponent) {
             if (checked) ThrowFloatOverflow();
-            return Extended80::FromParts(negative, 0x7FFF, 1ULL << 63);
+            return Extended80::FromParts(negative, format80::kExponentMask, format80::kIntegerBit);
         }
         if (e < kMinNormalExponent) [[unlikely]] {
             Subnormalize(r, inexact);
@@ -158,9 +156,9 @@ struct SoftArithmetic {
     static Extended80 Round(bool negative, long e, Wide n) {
         std::uint64_t m = static_cast<std::uint64_t>(n >> 64);
         const std::uint64_t rest = static_cast<std::uint64_t>(n);
-        if (rest > (1ULL << 63) || (rest == (1ULL << 63) && (m & 1))) {
+        if (rest > format80::kIntegerBit || (rest == format80::kIntegerBit && (m & 1))) {
             if (++m == 0) {
-                m = 1ULL << 63;
+                m = format80::kIntegerBit;
                 if (++e > kMaxExponent) ThrowFloatOverflow();
             }
         }
@@ -225,17 +223,17 @@ struct SoftArithmetic {
 
 Extended80 Extended80::Add(Extended80 a, Extended80 b) {
     Extended80 result;
-    return SoftArithmetic::TryAdd(a, b, result) ? result : SoftArithmetic::Apply(mpfr_add, a, b);
+    return Extended80Arithmetic::TryAdd(a, b, result) ? result : Extended80Arithmetic::Apply(mpfr_add, a, b);
 }
 Extended80 Extended80::Subtract(Extended80 a, Extended80 b) {
     Extended80 result;
-    return SoftArithmetic::TryAdd(a, -b, result) ? result : SoftArithmetic::Apply(mpfr_sub, a, b);
+    return Extended80Arithmetic::TryAdd(a, -b, result) ? result : Extended80Arithmetic::Apply(mpfr_sub, a, b);
 }
 Extended80 Extended80::Multiply(Extended80 a, Extended80 b) {
     Extended80 result;
-    return SoftArithmetic::TryMultiply(a, b, result) ? result : SoftArithmetic::Apply(mpfr_mul, a, b);
+    return Extended80Arithmetic::TryMultiply(a, b, result) ? result : Extended80Arithmetic::Apply(mpfr_mul, a, b);
 }
-Extended80 Extended80::Divide(Extended80 a, Extended80 b) { return SoftArithmetic::Apply(mpfr_div, a, b); }
+Extended80 Extended80::Divide(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_div, a, b); }
 
 Extended80 Extended80::ScaledByPowerOfTwo(int n) const {
     const Decoded d = Decode();
@@ -248,21 +246,21 @@ Extended80 Extended80::ScaledByPowerOfTwo(int n) const {
     if (e >= kMinNormalExponent) return FromParts(d.negative, static_cast<std::uint16_t>(e - 1 + kBias), d.significand);
     WorkingRange range;
     Number r;
-    SoftArithmetic::Load(*this, r);
+    Extended80Arithmetic::Load(*this, r);
     // Below the subnormals everything rounds to zero; keep the exponent sane.
     const int inexact = mpfr_mul_2si(r.get(), r.get(), e < kMinExponent - 2 ? kMinExponent - 2 - d.exponent : n, MPFR_RNDN);
-    return SoftArithmetic::Store(r, inexact, true);
+    return Extended80Arithmetic::Store(r, inexact, true);
 }
 
 Extended80 Extended80::PowerOfTwo(Extended80 w) {
     WorkingRange range;
     Number x, r;
-    SoftArithmetic::Load(w, x);
+    Extended80Arithmetic::Load(w, x);
     // 2^w - 1 rounded into the format, then 1 added with a second rounding.
-    const Extended80 fraction = SoftArithmetic::Store(r, mpfr_exp2m1(r.get(), x.get(), MPFR_RNDN), false);
-    SoftArithmetic::Load(fraction, x);
+    const Extended80 fraction = Extended80Arithmetic::Store(r, mpfr_exp2m1(r.get(), x.get(), MPFR_RNDN), false);
+    Extended80Arithmetic::Load(fraction, x);
     const int inexact = mpfr_add_ui(r.get(), x.get(), 1, MPFR_RNDN);
-    return SoftArithmetic::Store(r, inexact, false);
+    return Extended80Arithmetic::Store(r, inexact, false);
 }
 
 long double Extended80::ToLongDouble() const {
@@ -275,25 +273,9 @@ long double Extended80::ToLongDouble() const {
     // Binary128 holds every value of the format; elsewhere this rounds.
     WorkingRange range;
     Number x;
-    SoftArithmetic::Load(*this, x);
+    Extended80Arithmetic::Load(*this, x);
     return mpfr_get_ld(x.get(), MPFR_RNDN);
 #endif
-}
-
-std::string ToDecimalString(Extended80 v, int significantDigits) {
-    // As the C library writes it, sign included (MPFR drops a NaN's sign).
-    if (!v.IsFinite() && !(v == v)) return v.Negative() ? "-nan" : "nan";
-    WorkingRange range;
-    Number x;
-    SoftArithmetic::Load(v, x);
-    char buffer[128];
-    mpfr_snprintf(buffer, sizeof buffer, "%.*Rg", significantDigits, x.get());
-    std::string text(buffer);
-    // Like the C library, MPFR may follow the process locale; this text never does.
-    const char* point = std::localeconv()->decimal_point;
-    if (point && point[0] && point[0] != '.')
-        if (auto at = text.find(point[0]); at != std::string::npos) text[at] = '.';
-    return text;
 }
 
 }  // namespace ladder
