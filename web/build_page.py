@@ -486,13 +486,11 @@ def write(path, data):
 
 def engine_script(glue_path, wasm_path):
     """The glue and the module's bytes in one classic script: no fetch, so the
-    page also runs from a folder (file://), where browsers refuse fetches. The
-    bytes are deflated (zlib format, which every current browser inflates with
-    DecompressionStream), then written in base64."""
+    page also runs from a folder (file://), where browsers refuse fetches."""
     with open(glue_path, encoding="utf-8") as f:
         glue = f.read()
     with open(wasm_path, "rb") as f:
-        wasm = base64.b64encode(zlib.compress(f.read(), 9)).decode("ascii")
+        wasm = base64.b64encode(f.read()).decode("ascii")
     return glue.rstrip() + f'\nvar ladderEngineWasm = "{wasm}";\n'
 
 

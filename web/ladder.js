@@ -22,15 +22,9 @@
     return bytes;
   }
 
-  async function inflate(bytes) {
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
-
-  // The module's bytes come deflated with ladder-engine.js: compiling them
-  // fetches nothing.
+  // The module's bytes come with ladder-engine.js: compiling them fetches nothing.
   const engineReady = (async () => {
-    const wasmBinary = await inflate(decodeBase64(globalThis.ladderEngineWasm));
+    const wasmBinary = decodeBase64(globalThis.ladderEngineWasm);
     globalThis.ladderEngineWasm = null;
     engine = await globalThis.createLadderEngine({ wasmBinary });
     return engine;
