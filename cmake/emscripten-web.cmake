@@ -2,11 +2,13 @@
 # Node (preset web). Builds on emscripten's own toolchain description.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-# The engine's failures are C++ exceptions: every unit and every link need
-# them. Link-time optimization lets the arithmetic inline across the engine's
-# units (about a quarter off ladder-calc's batch time under Node).
-string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions -flto")
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions -flto")
+# Link-time optimization lets the arithmetic inline across the engine's units
+# (about a quarter off ladder-calc's batch time under Node). Bulk memory and
+# the other post-MVP features are in every current browser and in Node.
+# (How exceptions are compiled is chosen per target, in web/CMakeLists.txt.)
+set(_ladder_wasm_flags "-flto -mbulk-memory -mnontrapping-fptoint -msign-ext -mmutable-globals")
+string(APPEND CMAKE_CXX_FLAGS_INIT " ${_ladder_wasm_flags}")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " ${_ladder_wasm_flags}")
 # WebAssembly has one rounding mode and no floating-point traps: the engine's
 # -frounding-math -ftrapping-math have nothing to keep here (its integer
 # backend does not compute in floating point anyway).
