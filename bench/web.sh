@@ -6,12 +6,15 @@
 #     the same sheets (goal: at most 3 times the native time).
 #
 #   bash bench/web.sh [LINES] [ROUNDS]    (defaults 1000000 and 3)
+#
+# Needs GNU time (installed here when missing, as root on Debian).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 lines=${1:-1000000}
 rounds=${2:-3}
 goal=3
+[[ -x /usr/bin/time ]] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends time
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target ladder-calc >/dev/null
@@ -34,10 +37,10 @@ sheets=$work/sheets-$lines.jsonl
 cmp <("$native" -j 1 --jsonl "$sheets") <(node "$wasm" --jsonl "$sheets") ||
   { echo "the WebAssembly build's answers differ from the native program's" >&2; exit 1; }
 
+# Wall-clock and processor seconds of one run, as "wall cpu".
 seconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f\n", b - a }'
+  /usr/bin/time -f '%e %U %S' -o "$work/time.txt" "$@" >/dev/null
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time.txt"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -46,11 +49,14 @@ for ((round = 1; round <= rounds; round++)); do
   seconds "$native" -j 1 --jsonl "$sheets" >>"$work/native.txt"
   seconds node "$wasm" --jsonl "$sheets" >>"$work/wasm.txt"
 done
-native_s=$(median <"$work/native.txt")
-wasm_s=$(median <"$work/wasm.txt")
-awk -v lines="$lines" -v rounds="$rounds" -v n="$native_s" -v w="$wasm_s" -v goal="$goal" 'BEGIN {
-  printf "%d sheets, median of %d alternating rounds\n", lines, rounds
-  printf "  native ladder-calc -j 1 --jsonl   %7.2f s  %9.0f sheets/s\n", n, lines / n
-  printf "  node ladder-calc.mjs --jsonl      %7.2f s  %9.0f sheets/s  ratio %.2f\n", w, lines / w, w / n
-  printf "goal: ratio <= %d: %s\n", goal, (w / n <= goal) ? "met" : "not met"
+native_s=$(cut -d' ' -f1 "$work/native.txt" | median)
+wasm_s=$(cut -d' ' -f1 "$work/wasm.txt" | median)
+native_cpu=$(cut -d' ' -f2 "$work/native.txt" | median)
+wasm_cpu=$(cut -d' ' -f2 "$work/wasm.txt" | median)
+awk -v lines="$lines" -v rounds="$rounds" -v n="$native_s" -v w="$wasm_s" -v nc="$native_cpu" -v wc="$wasm_cpu" \
+    -v goal="$goal" 'BEGIN {
+  printf "%d sheets, median of %d alternating rounds (wall clock; processor time)\n", lines, rounds
+  printf "  native ladder-calc -j 1 --jsonl   %7.2f s  %9.0f sheets/s   cpu %6.2f s\n", n, lines / n, nc
+  printf "  node ladder-calc.mjs --jsonl      %7.2f s  %9.0f sheets/s   cpu %6.2f s\n", w, lines / w, wc
+  printf "goal: at most %dx the native time: %.2fx wall, %.2fx cpu: %s\n", goal, w / n, wc / nc, (w / n <= goal) ? "met" : "not met"
 }'
