@@ -254,18 +254,12 @@
     focusControl(back && document.contains(back) ? back : lastMainFocus);
   }
 
+  // The control the focus goes back to when the menus are left.
   menubar.addEventListener('focusin', (event) => {
-    if (!menubar.contains(event.relatedTarget) && event.relatedTarget !== null) {
-      focusBeforeMenu = event.relatedTarget;
-    } else if (focusBeforeMenu === null && event.relatedTarget === null) {
-      focusBeforeMenu = lastMainFocus;
-    }
+    if (!menubar.contains(event.relatedTarget)) focusBeforeMenu = event.relatedTarget ?? lastMainFocus;
   });
   menubar.addEventListener('focusout', (event) => {
-    if (event.relatedTarget && !menubar.contains(event.relatedTarget)) {
-      closeMenus();
-      focusBeforeMenu = null;
-    }
+    if (!menubar.contains(event.relatedTarget)) closeMenus();
   });
 
   barItems.forEach((barItem, index) => {
