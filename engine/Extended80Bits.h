@@ -51,9 +51,21 @@ public:
     }
     constexpr bool IsSubnormal() const { return BiasedExponent() == 0 && significand_ != 0; }
 
-    friend Extended80 operator+(Extended80 a, Extended80 b) { return Add(a, b); }
-    friend Extended80 operator-(Extended80 a, Extended80 b) { return Subtract(a, b); }
-    friend Extended80 operator*(Extended80 a, Extended80 b) { return Multiply(a, b); }
+    // Ordinary operands and results take the exact integer paths below,
+    // inline; everything else (zeros, subnormals, infinities, NaNs, results
+    // out of the normal range) goes to the backend.
+    friend Extended80 operator+(Extended80 a, Extended80 b) {
+        Extended80 r;
+        return TryAddNormal(a, b, r) ? r : Add(a, b);
+    }
+    friend Extended80 operator-(Extended80 a, Extended80 b) {
+        Extended80 r;
+        return TryAddNormal(a, -b, r) ? r : Subtract(a, b);
+    }
+    friend Extended80 operator*(Extended80 a, Extended80 b) {
+        Extended80 r;
+        return TryMultiplyNormal(a, b, r) ? r : Multiply(a, b);
+    }
     friend Extended80 operator/(Extended80 a, Extended80 b) {
         if (b.IsZero()) [[unlikely]] {
             if (a.IsZero() || a.Decode().kind == Kind::NaN) ThrowFloatInvalidOperation();
@@ -70,6 +82,12 @@ public:
 
     friend constexpr bool operator==(Extended80 a, Extended80 b) { return (a <=> b) == 0; }
     friend constexpr std::partial_ordering operator<=>(Extended80 a, Extended80 b) {
+        if (a.IsNormal() && b.IsNormal()) {
+            if (a.Negative() != b.Negative()) return a.Negative() ? std::partial_ordering::less : std::partial_ordering::greater;
+            const auto magnitude = a.BiasedExponent() != b.BiasedExponent() ? a.BiasedExponent() <=> b.BiasedExponent()
+                                                                            : a.significand_ <=> b.significand_;
+            return a.Negative() ? 0 <=> magnitude : magnitude;
+        }
         const Decoded x = a.Decode(), y = b.Decode();
         if (x.kind == Kind::NaN || y.kind == Kind::NaN) return std::partial_ordering::unordered;
         const int sx = x.kind == Kind::Zero ? 0 : x.negative ? -1 : 1;
@@ -190,6 +208,69 @@ private:
         const int shift = std::countl_zero(m);
         return FromParts(negative, static_cast<std::uint16_t>(kBias + 63 - shift), m << shift);
     }
+
+    // Whether the encoding is a normal number: exponent 1 to 7FFE, integer bit set.
+    constexpr bool IsNormal() const {
+        return static_cast<unsigned>(BiasedExponent()) - 1u < static_cast<unsigned>(format80::kMaxFiniteBiasedExponent) &&
+               (significand_ & format80::kIntegerBit);
+    }
+
+#if defined(__SIZEOF_INT128__)
+    using Wide = unsigned __int128;
+
+    // n (top bit set) rounded to its upper 64 bits, nearest with ties to
+    // even, with the biased exponent of n's top bit; false when the result
+    // leaves the normal range.
+    // Written without branches on the bits, which are as good as random.
+    static constexpr bool RoundNormal(bool negative, int biased, Wide n, Extended80& result) {
+        const auto kept = static_cast<std::uint64_t>(n >> 64);
+        const auto rest = static_cast<std::uint64_t>(n);
+        const std::uint64_t up = (rest > format80::kIntegerBit) | ((rest == format80::kIntegerBit) & kept & 1);
+        std::uint64_t m = kept + up;
+        const bool carry = m < kept;  // all ones rounded up: 2^64 is 2^63 one binade higher
+        m = carry ? format80::kIntegerBit : m;
+        biased += carry;
+        if (biased < 1 || biased > format80::kMaxFiniteBiasedExponent) return false;
+        result = FromParts(negative, static_cast<std::uint16_t>(biased), m);
+        return true;
+    }
+
+    static constexpr bool TryAddNormal(Extended80 a, Extended80 b, Extended80& result) {
+        if (!a.IsNormal() || !b.IsNormal()) return false;
+        if (a.BiasedExponent() < b.BiasedExponent() ||
+            (a.BiasedExponent() == b.BiasedExponent() && a.significand_ < b.significand_)) {
+            const Extended80 t = a;
+            a = b;
+            b = t;
+        }
+        const int distance = a.BiasedExponent() - b.BiasedExponent();
+        if (distance > 63) return false;
+        // Both below one spare bit for the carry: nothing is shifted out.
+        const Wide larger = static_cast<Wide>(a.significand_) << 63;
+        const Wide smaller = (static_cast<Wide>(b.significand_) << 63) >> distance;
+        const Wide sum = a.Negative() == b.Negative() ? larger + smaller : larger - smaller;
+        if (sum == 0) {
+            result = Extended80();  // an exact cancellation gives +0
+            return true;
+        }
+        const auto high = static_cast<std::uint64_t>(sum >> 64);
+        const int shift = high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
+        return RoundNormal(a.Negative(), a.BiasedExponent() + 1 - shift, sum << shift, result);
+    }
+
+    static constexpr bool TryMultiplyNormal(Extended80 a, Extended80 b, Extended80& result) {
+        if (!a.IsNormal() || !b.IsNormal()) return false;
+        // The product of the significands lies in [2^126, 2^128).
+        Wide product = static_cast<Wide>(a.significand_) * b.significand_;
+        const int low = 1 - static_cast<int>(product >> 127);  // 1 when the top bit is clear
+        product <<= low;
+        const int biased = a.BiasedExponent() + b.BiasedExponent() - kBias + 1 - low;
+        return RoundNormal(a.Negative() != b.Negative(), biased, product, result);
+    }
+#else
+    static constexpr bool TryAddNormal(Extended80, Extended80, Extended80&) { return false; }
+    static constexpr bool TryMultiplyNormal(Extended80, Extended80, Extended80&) { return false; }
+#endif
 
     static Extended80 Add(Extended80 a, Extended80 b);
     static Extended80 Subtract(Extended80 a, Extended80 b);

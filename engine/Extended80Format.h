@@ -14,6 +14,9 @@ inline constexpr int kMaxFiniteBiasedExponent = 0x7FFE;
 inline constexpr int kSignificandBits = 64;
 // The significand's integer bit, explicit in this format: set in every normal value.
 inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+// The significand of the NaN the x87 gives for an invalid operation (with the
+// sign set and the all-ones exponent): the integer bit and the quiet bit.
+inline constexpr std::uint64_t kDefaultNaNSignificand = kIntegerBit | (kIntegerBit >> 1);
 
 // The two bytes above the significand.
 constexpr std::uint16_t Top(bool negative, std::uint16_t biasedExponent) {

@@ -68,7 +68,7 @@ struct Extended80Arithmetic {
         return Extended80::FromParts(negative, format80::kExponentMask, format80::kIntegerBit);
     }
     static Extended80 DefaultNaN() {  // what the x87 gives for an invalid operation when it is masked
-        return Extended80::FromParts(true, format80::kExponentMask, 0xC000000000000000ULL);
+        return Extended80::FromParts(true, format80::kExponentMask, format80::kDefaultNaNSignificand);
     }
     static Extended80 Zero(bool negative) { return Extended80::FromParts(negative, 0, 0); }
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cfloat>
 #include <cstring>
-#include <utility>
 
 #include "Extended80.h"
 
@@ -20,9 +19,10 @@ constexpr int kLimbs = 64 / GMP_NUMB_BITS;
 // In MPFR's convention (value = 0.significand x 2^exponent): the smallest
 // x87 subnormal is 2^-16445 = 0.5 x 2^-16444, the largest finite value lies
 // below 2^16384, and the smallest normal value is 2^-16382.
-constexpr mpfr_exp_t kMinExponent = -16444;
-constexpr mpfr_exp_t kMaxExponent = 16384;
-constexpr mpfr_exp_t kMinNormalExponent = -16381;
+constexpr mpfr_exp_t kMinNormalExponent = 1 - format80::kExponentBias + 1;
+constexpr mpfr_exp_t kMinExponent = kMinNormalExponent - (format80::kSignificandBits - 1);
+constexpr mpfr_exp_t kMaxExponent = format80::kMaxFiniteBiasedExponent - format80::kExponentBias + 1;
+static_assert(kMinExponent == -16444 && kMaxExponent == 16384 && kMinNormalExponent == -16381);
 // Exact sums, products and quotients of x87 values stay well inside this.
 constexpr mpfr_exp_t kWorkingReach = 40000;
 
@@ -110,7 +110,7 @@ struct Extended80Arithmetic {
         const bool negative = mpfr_signbit(r.get());
         if (kind == MPFR_NAN_KIND) {
             if (checked) ThrowFloatInvalidOperation();
-            return Extended80::FromParts(true, format80::kExponentMask, 0xC000000000000000ULL);  // the x87 default NaN
+            return Extended80::FromParts(true, format80::kExponentMask, format80::kDefaultNaNSignificand);  // the x87 default NaN
         }
         if (kind == MPFR_INF_KIND || kind == -MPFR_INF_KIND) {
             if (checked) ThrowFloatOverflow();
@@ -146,69 +146,6 @@ struct Extended80Arithmetic {
         mpfr_set_emax(emax);
     }
 
-#if defined(__SIZEOF_INT128__)
-    // Fast paths in exact integer arithmetic for the common case: finite
-    // nonzero operands and a normal result. Anything else goes to MPFR.
-    using Wide = unsigned __int128;
-
-    // n, its top bit set, rounded to its upper 64 bits (nearest, ties to even)
-    // and given MPFR exponent e, which lies in the normal range.
-    static Extended80 Round(bool negative, long e, Wide n) {
-        std::uint64_t m = static_cast<std::uint64_t>(n >> 64);
-        const std::uint64_t rest = static_cast<std::uint64_t>(n);
-        if (rest > format80::kIntegerBit || (rest == format80::kIntegerBit && (m & 1))) {
-            if (++m == 0) {
-                m = format80::kIntegerBit;
-                if (++e > kMaxExponent) ThrowFloatOverflow();
-            }
-        }
-        return Extended80::FromParts(negative, static_cast<std::uint16_t>(e - 1 + Extended80::kBias), m);
-    }
-
-    static int LeadingZeros(Wide n) {
-        const auto high = static_cast<std::uint64_t>(n >> 64);
-        return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
-    }
-
-    static bool TryAdd(Extended80 a, Extended80 b, Extended80& result) {
-        Extended80::Decoded x = a.Decode(), y = b.Decode();
-        if (x.kind != Extended80::Kind::Finite || y.kind != Extended80::Kind::Finite) return false;
-        if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) std::swap(x, y);
-        const int distance = x.exponent - y.exponent;
-        if (distance > 63) return false;
-        // Both aligned below one spare bit: nothing is shifted out.
-        const Wide larger = static_cast<Wide>(x.significand) << 63;
-        const Wide smaller = (static_cast<Wide>(y.significand) << 63) >> distance;
-        const Wide sum = x.negative == y.negative ? larger + smaller : larger - smaller;
-        if (sum == 0) {
-            result = Extended80();  // exact cancellation gives +0
-            return true;
-        }
-        const int shift = LeadingZeros(sum);
-        const long e = static_cast<long>(x.exponent) + 1 - shift;
-        if (e < kMinNormalExponent || e > kMaxExponent) return false;
-        result = Round(x.negative, e, sum << shift);
-        return true;
-    }
-
-    static bool TryMultiply(Extended80 a, Extended80 b, Extended80& result) {
-        const Extended80::Decoded x = a.Decode(), y = b.Decode();
-        if (x.kind != Extended80::Kind::Finite || y.kind != Extended80::Kind::Finite) return false;
-        Wide product = static_cast<Wide>(x.significand) * y.significand;
-        long e = static_cast<long>(x.exponent) + y.exponent;
-        if (!(product >> 127)) {
-            product <<= 1;
-            --e;
-        }
-        if (e < kMinNormalExponent || e > kMaxExponent) return false;
-        result = Round(x.negative != y.negative, e, product);
-        return true;
-    }
-#else
-    static bool TryAdd(Extended80, Extended80, Extended80&) { return false; }
-    static bool TryMultiply(Extended80, Extended80, Extended80&) { return false; }
-#endif
-
     using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
     static Extended80 Apply(Operation operation, Extended80 a, Extended80 b) {
@@ -221,18 +158,11 @@ struct Extended80Arithmetic {
     }
 };
 
-Extended80 Extended80::Add(Extended80 a, Extended80 b) {
-    Extended80 result;
-    return Extended80Arithmetic::TryAdd(a, b, result) ? result : Extended80Arithmetic::Apply(mpfr_add, a, b);
-}
-Extended80 Extended80::Subtract(Extended80 a, Extended80 b) {
-    Extended80 result;
-    return Extended80Arithmetic::TryAdd(a, -b, result) ? result : Extended80Arithmetic::Apply(mpfr_sub, a, b);
-}
-Extended80 Extended80::Multiply(Extended80 a, Extended80 b) {
-    Extended80 result;
-    return Extended80Arithmetic::TryMultiply(a, b, result) ? result : Extended80Arithmetic::Apply(mpfr_mul, a, b);
-}
+// The operators have tried the exact integer paths for ordinary operands
+// (Extended80Bits.h); what comes here is rounded by MPFR.
+Extended80 Extended80::Add(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_add, a, b); }
+Extended80 Extended80::Subtract(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_sub, a, b); }
+Extended80 Extended80::Multiply(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_mul, a, b); }
 Extended80 Extended80::Divide(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_div, a, b); }
 
 Extended80 Extended80::ScaledByPowerOfTwo(int n) const {

@@ -63,10 +63,11 @@ TEST(ToDecimalString, KnownTexts) {
     }
 }
 
-// Where long double is the x87 format, the C library converts the very same
-// value: both must give the same text, to any number of digits.
+// Where long double holds every value of the format (the x87 format itself,
+// or binary128 as on ARM64), the C library converts the very same value:
+// both must give the same text, to any number of digits.
 TEST(ToDecimalString, AgreesWithTheCLibrary) {
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
+#if LDBL_MANT_DIG >= 64 && LDBL_MAX_EXP >= 16384 && LDBL_MIN_EXP - LDBL_MANT_DIG <= -16445
     Random random(81);
     for (int i = 0; i < 50000; ++i) {
         const Extended80 v = RandomOperand(random);
@@ -80,6 +81,6 @@ TEST(ToDecimalString, AgreesWithTheCLibrary) {
         ASSERT_EQ(text, std::string(converted, result.ptr)) << HexOf(v) << " to " << digits << " digits";
     }
 #else
-    GTEST_SKIP() << "long double is not the x87 format here";
+    GTEST_SKIP() << "long double cannot hold every Extended80 value here";
 #endif
 }
