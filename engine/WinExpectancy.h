@@ -63,11 +63,16 @@ constexpr Extended80 FromTableEntry(std::uint64_t entry) {
 // The expected score of ratingA against ratingB, in (0, 1] and exactly a
 // Float48 value. Throws FloatOverflowError when ratingB - ratingA (wrapped to
 // 32 bits) is 15293 or more, or a multiple of 400 at or below -1973200.
+// A build that evaluates only a few per run (the web page's) may leave the
+// table out with LADDER_WIN_EXPECTANCY_WITHOUT_TABLE: the same values, each
+// computed when asked.
 inline Extended80 WinExpectancy(std::int32_t ratingA, std::int32_t ratingB) {
     // The difference wraps modulo 2^32.
     const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratingB) - static_cast<std::uint32_t>(ratingA));
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
     if (d >= kFirstTabledDifference && d <= kLastTabledDifference) [[likely]]
         return detail::FromTableEntry(detail::kWinExpectancyTable[d - kFirstTabledDifference]);
+#endif
     return DirectWinExpectancy(d);
 }
 

@@ -18,3 +18,14 @@ if ((${#missing[@]})); then
   apt-get -o DPkg::Lock::Timeout=600 update -qq
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The browser tests' tools (playwright-core, axe-core), pinned in
+# tests/web/package-lock.json; they drive Debian's chromium and download no browser.
+if [[ $list == "$here/debian-packages.txt" ]]; then
+  web_tests="$here/../tests/web"
+  if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.installed-lock.json"; then
+    echo "Installing the browser tests' npm packages"
+    (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    cp "$web_tests/package-lock.json" "$web_tests/node_modules/.installed-lock.json"
+  fi
+fi

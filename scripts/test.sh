@@ -7,7 +7,9 @@
 #                             the MPFR and integer backends with their live
 #                             comparisons,
 #                             the sanitizers, a bounded run of each fuzz target,
-#                             and the ARM64 cross build under qemu-user.
+#                             the ARM64 cross build under qemu-user, and the
+#                             WebAssembly build: ladder-calc under Node against
+#                             the native program, the page in headless chromium.
 # Each stage ends with one line saying what it ran and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,5 +72,6 @@ if ((all)); then
   stage "sanitizers (ASan, UBSan)" run_sanitizers
   stage "fuzz targets" bash scripts/fuzz.sh
   stage "ARM64 cross build (qemu-user)" run_aarch64
+  stage "WebAssembly and the page (chromium)" bash scripts/web.sh test
 fi
 printf '== %-34s passed in %3d s\n' "all stages" $((SECONDS - total))

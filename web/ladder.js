@@ -1,0 +1,375 @@
+// The calculator page: the main window's sheet bound to the engine's Process
+// command, the menus, the About window and the error box.
+//
+// A classic script rather than a module: browsers refuse module scripts from a
+// folder (file://), and the page is meant to open from one as well.
+'use strict';
+
+(() => {
+  const byId = (id) => document.getElementById(id);
+  const ROWS = 4;
+  const COLUMNS = ['win', 'loose', 'prob'];
+
+  // --- The engine ---------------------------------------------------------
+
+  let engine = null;
+
+  function decodeBase64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // The module's bytes come with ladder-engine.js: compiling them fetches nothing.
+  const engineReady = (async () => {
+    const wasmBinary = decodeBase64(globalThis.ladderEngineWasm);
+    globalThis.ladderEngineWasm = null;
+    engine = await globalThis.createLadderEngine({ wasmBinary });
+    return engine;
+  })();
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  function readText(at, length) {
+    return decoder.decode(engine.HEAPU8.subarray(at, at + length));
+  }
+
+  // One run of the Process command on the page's sheet. Returns the rows it
+  // wrote (0 to 3, in order) and the failure's text, or null.
+  function runProcessCommand(ratingTexts, statuses) {
+    for (let row = 0; row < ROWS; ++row) {
+      const bytes = encoder.encode(ratingTexts[row]);
+      const at = engine._ladder_rating_buffer(row, bytes.length);
+      engine.HEAPU8.set(bytes, at);
+      engine._ladder_set_status(row, statuses[row]);
+    }
+    const failed = engine._ladder_process() !== 0;
+    const written = engine._ladder_rows_written();
+    const rows = [];
+    for (let row = 0; row < ROWS; ++row) {
+      if (!(written & (1 << row))) continue;
+      const texts = COLUMNS.map((_, column) =>
+        readText(engine._ladder_result(row, column), engine._ladder_result_length(row, column)));
+      rows.push({ row, texts });
+    }
+    const failure = failed ? readText(engine._ladder_failure_text(), engine._ladder_failure_length()) : null;
+    return { rows, failure };
+  }
+
+  // --- The main window ----------------------------------------------------
+
+  const ratingField = (row) => byId(`Edit${row + 1}`);
+  const resultBox = (row, column) => byId(`p${row + 1}${COLUMNS[column]}`);
+  const status = (row) => Number(document.querySelector(`input[name="RadioGroup${row + 1}"]:checked`).value);
+
+  // Screen readers hear the rows a run wrote.
+  const announcer = byId('Announcer');
+  function announce(text) {
+    announcer.textContent = '';
+    requestAnimationFrame(() => { announcer.textContent = text; });
+  }
+
+  function describeRows(rows) {
+    return rows.map(({ row, texts }) =>
+      texts.map((text, column) => `${resultBox(row, column).getAttribute('aria-label')} ${text}`).join(', ')
+    ).join('. ');
+  }
+
+  // Button1Click: "Processar", from the button or the menu.
+  function processSheet() {
+    if (!engine) {
+      engineReady.then(processSheet);
+      return;
+    }
+    const ratingTexts = [];
+    const statuses = [];
+    for (let row = 0; row < ROWS; ++row) {
+      ratingTexts.push(ratingField(row).value);
+      statuses.push(status(row));
+    }
+    const { rows, failure } = runProcessCommand(ratingTexts, statuses);
+    // Rows written before a failure keep their new texts.
+    for (const { row, texts } of rows) {
+      texts.forEach((text, column) => { resultBox(row, column).textContent = text; });
+    }
+    if (rows.length) announce(describeRows(rows));
+    if (failure !== null) showErrorBox(failure);
+  }
+
+  // Exit1Click: "Sair". A page may close only a window that a script opened;
+  // elsewhere the program ends in place and says so.
+  function endProgram() {
+    closeMenus();
+    window.close();
+    if (window.closed) return;
+    byId('Form1').hidden = true;
+    const about = byId('AboutForm');
+    if (about.open) about.close();
+    about.hidden = true;
+    const ended = byId('Ended');
+    ended.hidden = false;
+    ended.focus();
+    document.title = byId('EndedText').textContent;
+  }
+
+  // About1Click: "Sobre" shows the About window, or only brings it to the front.
+  function showAbout() {
+    const about = byId('AboutForm');
+    if (!about.open) about.show();
+    about.classList.remove('behind');
+    byId('AboutButton1').focus();
+  }
+
+  // The About window's Button1Click, also its close box.
+  function hideAbout() {
+    const about = byId('AboutForm');
+    const hadFocus = about.contains(document.activeElement);
+    about.close();
+    if (hadFocus) focusControl(lastMainFocus);
+  }
+
+  // --- Rating fields: select all on entry other than by a click -------------
+
+  let pointerFocus = false;
+  for (let row = 0; row < ROWS; ++row) {
+    const field = ratingField(row);
+    field.addEventListener('pointerdown', () => { pointerFocus = true; });
+    field.addEventListener('focus', () => {
+      if (!pointerFocus) field.select();
+      pointerFocus = false;
+    });
+  }
+  document.addEventListener('pointerup', () => { pointerFocus = false; }, true);
+
+  // Where the focus goes back to after a menu, the About window or the error box.
+  let lastMainFocus = ratingField(0);
+  const clientArea = byId('ClientArea');
+  clientArea.addEventListener('focusin', (event) => { lastMainFocus = event.target; });
+
+  function focusControl(control) {
+    if (control && document.contains(control) && !control.closest('[hidden]')) control.focus();
+  }
+
+  // --- The error box --------------------------------------------------------
+
+  const errorBox = byId('ErrorBox');
+  let focusBeforeError = null;
+
+  function showErrorBox(text) {
+    focusBeforeError = document.activeElement;
+    // Plain text: whatever a rating holds is shown as typed, never as markup.
+    byId('ErrorBoxText').textContent = text;
+    errorBox.showModal();
+    byId('ErrorBoxOk').focus();
+  }
+
+  byId('ErrorBoxOk').addEventListener('click', () => errorBox.close());
+  // OK is the box's only control: Tab stays on it, as in the system's box.
+  errorBox.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab') event.preventDefault();
+  });
+  errorBox.addEventListener('close', () => {
+    const back = focusBeforeError;
+    focusBeforeError = null;
+    if (back && back !== document.body) focusControl(back);
+    else focusControl(lastMainFocus);
+  });
+
+  // --- The About window: modeless, moved by its caption ---------------------
+
+  const about = byId('AboutForm');
+  const aboutCaption = about.querySelector('.caption');
+  let drag = null;
+
+  aboutCaption.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0 || event.target.closest('button')) return;
+    event.preventDefault();
+    aboutCaption.setPointerCapture(event.pointerId);
+    drag = { x: event.clientX - about.offsetLeft, y: event.clientY - about.offsetTop };
+  });
+  aboutCaption.addEventListener('pointermove', (event) => {
+    if (!drag) return;
+    // Some of the caption stays within reach, so the window can always be moved back.
+    const left = Math.max(48 - about.offsetWidth, event.clientX - drag.x);
+    const top = Math.max(0, event.clientY - drag.y);
+    about.style.left = `${left}px`;
+    about.style.top = `${top}px`;
+  });
+  const endDrag = () => { drag = null; };
+  aboutCaption.addEventListener('pointerup', endDrag);
+  aboutCaption.addEventListener('lostpointercapture', endDrag);
+
+  // Either window may be in front: the one last clicked or focused.
+  const bringAboutForward = (forward) => { about.classList.toggle('behind', !forward); };
+  about.addEventListener('pointerdown', () => bringAboutForward(true));
+  about.addEventListener('focusin', () => bringAboutForward(true));
+  byId('Form1').addEventListener('pointerdown', (event) => {
+    if (!event.target.closest('.menubar')) bringAboutForward(false);
+  });
+  clientArea.addEventListener('focusin', () => bringAboutForward(false));
+
+  // Escape does nothing here: the window has no cancel button.
+  about.addEventListener('cancel', (event) => event.preventDefault());
+
+  // --- The menu bar ---------------------------------------------------------
+
+  const menubar = byId('MainMenu1');
+  const barItems = [...menubar.querySelectorAll(':scope > li > [role="menuitem"]')];
+  const menuOf = (barItem) => byId(barItem.getAttribute('aria-controls'));
+  const menuItems = (barItem) => [...menuOf(barItem).querySelectorAll('[role="menuitem"]')];
+  let focusBeforeMenu = null;
+
+  function setRovingStop(barItem) {
+    for (const item of barItems) item.tabIndex = item === barItem ? 0 : -1;
+  }
+
+  function openMenu(barItem, focusItem) {
+    closeMenus(barItem);
+    barItem.setAttribute('aria-expanded', 'true');
+    menuOf(barItem).hidden = false;
+    setRovingStop(barItem);
+    const items = menuItems(barItem);
+    if (focusItem === 'first') items[0].focus();
+    else if (focusItem === 'last') items[items.length - 1].focus();
+    else barItem.focus();
+  }
+
+  function closeMenus(except) {
+    for (const item of barItems) {
+      if (item === except) continue;
+      item.setAttribute('aria-expanded', 'false');
+      menuOf(item).hidden = true;
+    }
+  }
+
+  const openBarItem = () => barItems.find((item) => item.getAttribute('aria-expanded') === 'true');
+
+  function leaveMenus() {
+    closeMenus();
+    const back = focusBeforeMenu;
+    focusBeforeMenu = null;
+    focusControl(back && document.contains(back) ? back : lastMainFocus);
+  }
+
+  // The control the focus goes back to when the menus are left.
+  menubar.addEventListener('focusin', (event) => {
+    if (!menubar.contains(event.relatedTarget)) focusBeforeMenu = event.relatedTarget ?? lastMainFocus;
+  });
+  menubar.addEventListener('focusout', (event) => {
+    if (!menubar.contains(event.relatedTarget)) closeMenus();
+  });
+
+  barItems.forEach((barItem, index) => {
+    const step = (delta) => barItems[(index + delta + barItems.length) % barItems.length];
+    barItem.addEventListener('click', () => {
+      if (barItem.getAttribute('aria-expanded') === 'true') closeMenus();
+      else openMenu(barItem, 'first');
+    });
+    // Moving across the bar with a menu open opens the menu under the pointer.
+    barItem.addEventListener('pointerenter', () => {
+      const open = openBarItem();
+      if (open && open !== barItem) openMenu(barItem, 'first');
+    });
+    barItem.addEventListener('keydown', (event) => {
+      const keys = {
+        ArrowRight: () => (openBarItem() ? openMenu(step(1), 'first') : (setRovingStop(step(1)), step(1).focus())),
+        ArrowLeft: () => (openBarItem() ? openMenu(step(-1), 'first') : (setRovingStop(step(-1)), step(-1).focus())),
+        ArrowDown: () => openMenu(barItem, 'first'),
+        ArrowUp: () => openMenu(barItem, 'last'),
+        Home: () => { setRovingStop(barItems[0]); barItems[0].focus(); },
+        End: () => { setRovingStop(barItems[barItems.length - 1]); barItems[barItems.length - 1].focus(); },
+        Escape: () => (openBarItem() ? closeMenus() : leaveMenus()),
+      };
+      if (keys[event.key]) {
+        event.preventDefault();
+        keys[event.key]();
+      }
+    });
+
+    const items = menuItems(barItem);
+    items.forEach((item, itemIndex) => {
+      item.addEventListener('keydown', (event) => {
+        const move = (to) => items[(to + items.length) % items.length].focus();
+        const keys = {
+          ArrowDown: () => move(itemIndex + 1),
+          ArrowUp: () => move(itemIndex - 1),
+          Home: () => move(0),
+          End: () => move(items.length - 1),
+          ArrowRight: () => openMenu(step(1), 'first'),
+          ArrowLeft: () => openMenu(step(-1), 'first'),
+          Escape: () => { closeMenus(); barItem.focus(); },
+        };
+        if (event.key === 'Tab') {
+          // Tab leaves the menus and goes on from the menu bar.
+          closeMenus();
+          barItem.focus();
+          return;
+        }
+        if (keys[event.key]) {
+          event.preventDefault();
+          keys[event.key]();
+        }
+      });
+      item.addEventListener('pointerenter', () => item.focus());
+    });
+  });
+
+  // A press outside the menus closes them.
+  document.addEventListener('pointerdown', (event) => {
+    if (openBarItem() && !menubar.contains(event.target)) closeMenus();
+  }, true);
+
+  // F10 reaches the menu bar, as on the desktop.
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F10' && !event.shiftKey && !event.ctrlKey && !event.altKey && !errorBox.open) {
+      event.preventDefault();
+      if (!menubar.contains(document.activeElement)) {
+        setRovingStop(barItems[0]);
+        barItems[0].focus();
+      } else {
+        leaveMenus();
+      }
+    }
+  });
+
+  // --- Handlers bound by name, as each window's design binds them --------------
+
+  const handlers = {
+    Form1: {
+      Button1Click: processSheet,
+      Exit1Click: endProgram,
+      About1Click: showAbout,
+    },
+    AboutForm: {
+      Button1Click: hideAbout,
+    },
+  };
+
+  for (const [windowName, windowHandlers] of Object.entries(handlers)) {
+    for (const control of byId(windowName).querySelectorAll('[data-handler]')) {
+      const handler = windowHandlers[control.dataset.handler];
+      if (!handler) throw new Error(`${windowName} has no handler ${control.dataset.handler}`);
+      const fromMenu = menubar.contains(control);
+      control.addEventListener('click', () => {
+        // A menu command runs once the menu has closed and the focus is back.
+        if (fromMenu) leaveMenus();
+        handler();
+      });
+    }
+  }
+
+  // --- Start ----------------------------------------------------------------
+
+  // Typing at once replaces the first field's "0".
+  ratingField(0).focus();
+  engineReady.then(() => {
+    document.documentElement.dataset.engine = 'ready';
+    performance.mark('ladder-ready');
+  }, (error) => {
+    document.documentElement.dataset.engine = 'failed';
+    throw error;
+  });
+})();
