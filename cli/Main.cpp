@@ -18,6 +18,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "ArithmeticEnvironment.h"
 #include "BatchInput.h"
@@ -31,6 +34,23 @@
 #endif
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// Under Node the C library takes every standard stream for a terminal; Node
+// itself knows which ones are.
+EM_JS(int, NodeIsTerminal, (int fd), {
+    var stream = FS.getStream(fd);
+    return stream && require('tty').isatty(stream.nfd) ? 1 : 0;
+});
+#endif
+
+bool IsTerminal(int fd) {
+#ifdef __EMSCRIPTEN__
+    return NodeIsTerminal(fd) == 1;
+#else
+    return isatty(fd) == 1;
+#endif
+}
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
@@ -114,7 +134,7 @@ void WriteAll(std::FILE* stream, std::string_view text) { std::fwrite(text.data(
 // A typed text as standard error may show it: on a terminal, control
 // characters are written out rather than acted on.
 std::string ForStderr(std::string_view text) {
-    static const bool terminal = isatty(STDERR_FILENO) == 1;
+    static const bool terminal = IsTerminal(STDERR_FILENO);
     return terminal ? ladder::cli::EscapeControls(text) : std::string(text);
 }
 
@@ -155,7 +175,7 @@ int RunOneSheet(const std::vector<std::string>& ratings, const std::vector<int>&
             out += '\n';
             WriteAll(stdout, out);
         } else {
-            static const bool terminal = isatty(STDOUT_FILENO) == 1;
+            static const bool terminal = IsTerminal(STDOUT_FILENO);
             WriteAll(stdout, ladder::cli::SheetTable(sheet, written, !failure, terminal ? EscapedForTerminal : nullptr));
         }
         // The rows come before the failure's text, as in the window.
@@ -188,7 +208,7 @@ int RunBatch(BatchFormat format, const std::string& path, const ladder::cli::Bat
         Complain("cannot open '" + ForStderr(path) + "': " + std::strerror(errno));
         return kExitUsage;
     }
-    if (isatty(fd) == 1) {
+    if (IsTerminal(fd)) {
         Complain(format == BatchFormat::JsonLines
                      ? "reading JSON Lines from the terminal: one sheet per line, such as\n"
                        "  {\"ratings\": [\"1200\", \"1000\"]}\n"

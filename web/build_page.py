@@ -184,11 +184,27 @@ def esc(text):
     return html.escape(text, quote=False)
 
 
+# Custom widgets that only refine a standard one (a result label, a radio
+# item) are drawn on the page as that standard widget.
+PAGE_KINDS = {"TRadioGroup"}
+
+
+def read_design(path):
+    root = ET.parse(path).getroot()
+    extends = {c.find("class").text: c.find("extends").text for c in root.findall("./customwidgets/customwidget")}
+    for widget in root.iter("widget"):
+        kind = widget.get("class")
+        while kind in extends and kind not in PAGE_KINDS:
+            kind = extends[kind]
+        widget.set("class", kind)
+    return root
+
+
 class MainWindow:
     """The main window's content: menu bar and client area."""
 
     def __init__(self, path, styles):
-        self.root = ET.parse(path).getroot()
+        self.root = read_design(path)
         self.styles = styles
         self.form = self.root.find("widget")
         if self.form.get("name") != "Form1":
@@ -335,7 +351,7 @@ class MainWindow:
 
 class AboutWindow:
     def __init__(self, path, styles, icon_name):
-        self.root = ET.parse(path).getroot()
+        self.root = read_design(path)
         self.styles = styles
         self.form = self.root.find("widget")
         if self.form.get("name") != "AboutForm":
