@@ -45,4 +45,44 @@ Extended80 KnockoutWinChance(int seat, const Ratings& ratings);
 // May throw FloatOverflowError.
 RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status);
 
+// The seats of one match, evaluated one at a time as EvaluateSeat does, each
+// giving the same result or failure, but with the work that seats share done
+// once: every ordered pair's expectancy and every product of two semifinal
+// results. When no pair can fail, the first call works out every evaluated
+// seat's chance in one pass; otherwise each seat takes only the pairs it
+// needs, so a seat fails exactly when EvaluateSeat fails for it.
+class MatchEvaluation {
+public:
+    MatchEvaluation(MatchMode mode, const Ratings& ratings);
+
+    // seat as for EvaluateSeat. May throw FloatOverflowError.
+    RowResult EvaluateSeat(int seat, StatusChoice status);
+
+    // An Extended80 held as integers: the positive normal value m x 2^q, the
+    // top bit of m set. Every chance and product of the evaluation is one.
+    struct Value {
+        std::uint64_t m;
+        int q;
+    };
+
+private:
+    // Values are kept as their two parts in separate arrays: a part stored
+    // is read back whole, never merged with the other (which would stall
+    // the processor's store forwarding).
+    Value Pair(int a, int b);
+    Value Chance(int seat);
+    void WorkOutEveryChance();
+
+    MatchMode mode_;
+    Ratings ratings_;
+    SeatList seats_;
+    std::uint64_t pairM_[4][4];  // [a - 1][b - 1]: E(a, b)
+    int pairQ_[4][4];
+    std::uint16_t knownPairs_ = 0;  // bit 4 (a - 1) + b - 1
+    std::uint64_t chanceM_[4];      // [seat - 1]
+    int chanceQ_[4];
+    std::uint8_t knownChances_ = 0;  // bit seat - 1
+    bool triedEveryChance_ = false;
+};
+
 }  // namespace ladder

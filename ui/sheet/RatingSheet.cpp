@@ -22,6 +22,12 @@ std::string ConversionMessage(std::string_view text) {
     return message;
 }
 
+// A result text is a few characters: the string keeps them in place.
+void WriteResult(RatingSheet& sheet, int rowIndex, ResultColumn column, std::string& target, const DecimalText& text) {
+    target.assign(text.View());
+    if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
+}
+
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -71,10 +77,11 @@ std::int32_t ParseRating(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
-std::string DecimalText(std::int32_t value) {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+DecimalText::DecimalText(std::int32_t value, std::string_view suffix) {
+    if (suffix.size() > kLongestSuffix) throw std::invalid_argument("suffix longer than four characters");
+    char* end = std::to_chars(characters_.data(), characters_.data() + characters_.size(), value).ptr;
+    for (const char c : suffix) *end++ = c;
+    size_ = static_cast<std::uint8_t>(end - characters_.data());
 }
 
 std::string FailureDisplayText(std::string_view message) {
@@ -97,19 +104,14 @@ void ProcessSheet(RatingSheet& sheet) {
     for (int row = 0; row < 4; ++row) ratings[row] = ParseRating(sheet.RatingText[row]);
 
     const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
-    const auto write = [&sheet](int rowIndex, ResultColumn column, std::int32_t value, bool percent) {
-        char digits[16];
-        char* end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
-        if (percent) *end++ = '%';
-        std::string& target = sheet.ResultText(rowIndex, column);
-        target.assign(digits, end);
-        if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
-    };
+    // One evaluation for the whole run: what seats share is worked out once.
+    MatchEvaluation evaluation(mode, ratings);
     for (const int seat : EvaluatedSeats(mode, ratings)) {
-        const RowResult result = EvaluateSeat(mode, ratings, seat, sheet.Status[seat - 1]);
-        write(seat - 1, ResultColumn::Win, result.WinPoints, false);
-        write(seat - 1, ResultColumn::Loss, result.LossPoints, false);
-        write(seat - 1, ResultColumn::Prob, result.WinPercent, true);
+        const RowResult result = evaluation.EvaluateSeat(seat, sheet.Status[seat - 1]);
+        const int row = seat - 1;
+        WriteResult(sheet, row, ResultColumn::Win, sheet.WinText[row], DecimalText(result.WinPoints));
+        WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], DecimalText(result.LossPoints));
+        WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], DecimalText(result.WinPercent, "%"));
     }
 }
 

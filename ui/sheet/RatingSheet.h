@@ -44,8 +44,21 @@ std::int32_t ParseRating(std::string_view text);
 // first failure; rows written before it keep their new texts.
 void ProcessSheet(RatingSheet& sheet);
 
-// Plain decimal, locale free.
-std::string DecimalText(std::int32_t value);
+// The decimal text of a value: its digits without leading zeros, "-" first
+// when it is negative, then the suffix (at most four characters), and
+// nothing that depends on the locale. Held in place: writing one allocates
+// nothing.
+class DecimalText {
+public:
+    explicit DecimalText(std::int32_t value, std::string_view suffix = {});
+    std::string_view View() const { return {characters_.data(), size_}; }
+    operator std::string_view() const { return View(); }
+
+private:
+    static constexpr std::size_t kLongestSuffix = 4;
+    std::array<char, 11 + kLongestSuffix> characters_;  // "-2147483648" and the suffix
+    std::uint8_t size_ = 0;
+};
 
 // The text a failure is shown with: its message, plus "." unless the message
 // is empty or ends in a character whose code is 46 or less.
