@@ -1,6 +1,8 @@
 #include "MatchEvaluation.h"
 
+#include <array>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -14,32 +16,31 @@ namespace ladder {
 
 namespace {
 
-// The match's arithmetic in exact integers. Each operation gives the bits of
-// the Extended80 operation it stands for: the exact result rounded to a
-// 64-bit significand, to nearest with ties to even. Every value here is
-// positive and normal and lies far inside the format's range (expectancies in
-// [2^-128, 1], products of three of them no smaller than 2^-384, sums and
-// chances below 8, points below 2^8), so no step can overflow or underflow,
-// and the failures of the Extended80 operations cannot arise.
-using Value = MatchEvaluation::Value;
+// The steps below are a few instructions each and make up long independent
+// chains: inlined, the processor overlaps them.
+#define LADDER_STEP [[gnu::always_inline]] inline
+
+// ---------------------------------------------------------------------------
+// Exact integer arithmetic. Each operation gives the bits of the Extended80
+// operation it stands for: the exact result rounded to a 64-bit significand,
+// to nearest with ties to even. Every value here is positive and normal and
+// lies far inside the format's range (expectancies in [2^-128, 1], products
+// of three of them no smaller than 2^-384, sums and chances below 4, points
+// below 2^8), so no step can overflow or underflow, and the failures of the
+// Extended80 operations cannot arise.
+
 using Wide = unsigned __int128;
 
-// The steps are a few instructions each and are used in long independent
-// chains: inlined, the processor overlaps them.
+// The positive normal value m x 2^q, the top bit of m set.
+struct Value {
+    std::uint64_t m;
+    int q;
+};
 
 constexpr int kExtendedBias = 16383;
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-// OneThird: significand AAAAAAAAAAAAAAAB, biased exponent 3FFD.
-constexpr Value kOneThirdValue{0xAAAAAAAAAAAAAAABULL, 0x3FFD - kExtendedBias - 63};
-
-[[gnu::always_inline]] inline Value FromExtended(Extended80 v) { return {v.Significand(), v.BiasedExponent() - kExtendedBias - 63}; }
-
-Extended80 ToExtended(Value v) {
-    return Extended80::FromParts(false, static_cast<std::uint16_t>(v.q + 63 + kExtendedBias), v.m);
-}
-
-[[gnu::always_inline]] inline int LeadingZeros(Wide n) {
+LADDER_STEP int LeadingZeros(Wide n) {
     const auto high = static_cast<std::uint64_t>(n >> 64);
     return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
 }
@@ -48,7 +49,7 @@ Extended80 ToExtended(Value v) {
 // even), still as a whole number: adding half a unit of the last kept place,
 // less one, plus one when that place is odd, carries into it exactly when the
 // value rounds up; then the dropped bits are cleared.
-[[gnu::always_inline]] inline Wide RoundTo64Bits(Wide n) {
+LADDER_STEP Wide RoundTo64Bits(Wide n) {
     const auto high = static_cast<std::uint64_t>(n >> 64);
     if (high == 0) return n;  // 64 bits at most: exact
     const int dropped = 64 - std::countl_zero(high);  // 1 to 63: all in the low word
@@ -57,7 +58,7 @@ Extended80 ToExtended(Value v) {
     return (n + ((below >> 1) + lowestKept)) & ~static_cast<Wide>(below);
 }
 
-[[gnu::always_inline]] inline Value Multiply(Value a, Value b) {
+LADDER_STEP Value Multiply(Value a, Value b) {
     // The exact product lies in [2^126, 2^128): one place to normalise when
     // its top bit is clear, done without a branch (either case is common).
     const Wide p = static_cast<Wide>(a.m) * b.m;
@@ -107,21 +108,21 @@ Value Add(Value a, Value b) {
 // Adding needs no alignment, and rounding only clears low bits.
 constexpr int kSumUnit = -125;
 
-[[gnu::always_inline]] inline bool FitsSum(Value t) { return t.q >= kSumUnit; }
+LADDER_STEP bool FitsSum(Value t) { return t.q >= kSumUnit; }
 
-[[gnu::always_inline]] inline Wide ToSum(Value t) {
+LADDER_STEP Wide ToSum(Value t) {
     const int shift = t.q - kSumUnit;  // 0 to 62
     const std::uint64_t high = (t.m >> 1) >> (63 - shift);
     return (static_cast<Wide>(high) << 64) | (t.m << shift);
 }
 
-[[gnu::always_inline]] inline Value FromSum(Wide x) {
+LADDER_STEP Value FromSum(Wide x) {
     const int zeros = LeadingZeros(x);
     return {static_cast<std::uint64_t>((x << zeros) >> 64), kSumUnit + 64 - zeros};
 }
 
 // t1 + t2 + ... + t6, added from left to right, each sum rounded.
-[[gnu::always_inline]] inline Value SumOfTerms(const Value (&t)[6]) {
+LADDER_STEP Value SumOfTerms(const Value (&t)[6]) {
     if (FitsSum(t[0]) && FitsSum(t[1]) && FitsSum(t[2]) && FitsSum(t[3]) && FitsSum(t[4]) && FitsSum(t[5])) {
         Wide sum = ToSum(t[0]);
         for (int i = 1; i < 6; ++i) sum = RoundTo64Bits(sum + ToSum(t[i]));
@@ -133,10 +134,10 @@ constexpr int kSumUnit = -125;
 }
 
 // n / 2^shift, toward zero and to nearest (ties to even), for shift >= 1.
-[[gnu::always_inline]] inline std::int32_t Truncated(Wide n, int shift) {
+LADDER_STEP std::int32_t Truncated(Wide n, int shift) {
     return shift >= 128 ? 0 : static_cast<std::int32_t>(n >> shift);
 }
-[[gnu::always_inline]] inline std::uint64_t Nearest(Wide n, int shift) {
+LADDER_STEP std::uint64_t Nearest(Wide n, int shift) {
     if (shift >= 128) return 0;
     const Wide whole = n >> shift;
     return static_cast<std::uint64_t>((n + ((Wide{1} << (shift - 1)) - 1) + (whole & 1)) >> shift);
@@ -144,7 +145,7 @@ constexpr int kSumUnit = -125;
 
 // The three numbers of a seat with chance c (below 2) and points scale k:
 // each product with k or 100 rounded, then cut to a whole number.
-RowResult SeatResult(Value c, std::int32_t k) {
+RowResult IntegerSeatResult(Value c, std::int32_t k) {
     RowResult result;
     const auto scale = static_cast<std::uint64_t>(k);
     if (c.q <= -64) {
@@ -165,33 +166,197 @@ RowResult SeatResult(Value c, std::int32_t k) {
     return result;
 }
 
+
+struct IntegerArithmetic {
+    using Number = Value;
+    static constexpr Value kOneThirdValue{0xAAAAAAAAAAAAAAABULL, 0x3FFD - kExtendedBias - 63};
+
+    LADDER_STEP static Value From(std::uint64_t significand, std::uint16_t biasedExponent) {
+        return {significand, biasedExponent - kExtendedBias - 63};
+    }
+    LADDER_STEP static Value From(Extended80 v) { return From(v.Significand(), v.BiasedExponent()); }
+    static Extended80 ToExtended(Value v) {
+        return Extended80::FromParts(false, static_cast<std::uint16_t>(v.q + 63 + kExtendedBias), v.m);
+    }
+    LADDER_STEP static Value Product(Value a, Value b) { return Multiply(a, b); }
+    LADDER_STEP static Value Sum(const Value (&terms)[6]) { return SumOfTerms(terms); }
+    LADDER_STEP static Value Third(Value sum) { return Multiply(sum, kOneThirdValue); }
+    static RowResult SeatResult(Value c, std::int32_t k) { return IntegerSeatResult(c, k); }
+};
+
+#if !defined(LADDER_SOFT_EXTENDED)
+// ---------------------------------------------------------------------------
+// The x87 unit's own arithmetic, where Extended80 is its long double: with
+// the environment's 64-bit precision and rounding to nearest, each operation
+// is the Extended80 operation. No check is needed after a step: no value
+// here can overflow (see above).
+static_assert(sizeof(Extended80) == sizeof(long double));
+
+struct X87Arithmetic {
+    using Number = long double;
+    static constexpr long double kOneThirdValue = 0xAAAAAAAAAAAAAAABp-65L;
+
+    static long double From(std::uint64_t significand, std::uint16_t biasedExponent) {
+        return From(Extended80::FromParts(false, biasedExponent, significand));
+    }
+    LADDER_STEP static long double From(Extended80 v) { return std::bit_cast<long double>(v); }
+    static Extended80 ToExtended(long double v) { return std::bit_cast<Extended80>(v); }
+    LADDER_STEP static long double Product(long double a, long double b) { return a * b; }
+    LADDER_STEP static long double Sum(const long double (&t)[6]) { return ((((t[0] + t[1]) + t[2]) + t[3]) + t[4]) + t[5]; }
+    LADDER_STEP static long double Third(long double sum) { return sum * kOneThirdValue; }
+
+    // Toward zero and to nearest (ties to even, the environment's rounding),
+    // for the small values of a seat.
+    LADDER_STEP static std::int32_t Truncated(long double v) {
+        return static_cast<std::int32_t>(std::bit_cast<Extended80>(v).TruncatedInt64());
+    }
+    LADDER_STEP static std::int32_t Nearest(long double v) {
+        return static_cast<std::int32_t>(std::bit_cast<Extended80>(v).NearestInt64());
+    }
+    static RowResult SeatResult(long double c, std::int32_t k) {
+        const auto scale = static_cast<long double>(k);
+        RowResult result;
+        result.WinPoints = Truncated((1.0L - c) * scale);
+        result.LossPoints = Truncated(c * scale);
+        result.WinPercent = Nearest(c * 100.0L);
+        return result;
+    }
+};
+#endif
+
+// ---------------------------------------------------------------------------
+
 // The other three seats of seat x, in increasing order.
-std::array<int, 3> OthersOf(int x) {
+constexpr std::array<int, 3> OthersOf(int x) {
     std::array<int, 3> others{};
     for (int s = 1, i = 0; s <= 4; ++s)
         if (s != x) others[i++] = s;
     return others;
 }
 
-// The knockout chance of seat x, e(a, b) giving E(a, b). Its six terms are
-// (first x second) x third, summed from left to right, then times OneThird.
-template <class Pair>
-Value KnockoutChance(int x, Pair&& e) {
+// The knockout chance of seat x, pair(a, b) giving E(a, b) as an Extended80.
+// Its six terms are (first x second) x third, summed from left to right, then
+// times OneThird.
+template <class A, class Pair>
+typename A::Number KnockoutChance(int x, Pair&& pair) {
+    using N = typename A::Number;
+    const auto e = [&pair](int a, int b) { return A::From(pair(a, b)); };
     const auto [o1, o2, o3] = OthersOf(x);
     // The nine pairs in the order the terms first need them.
-    const Value x1 = e(x, o1), e23 = e(o2, o3), x2 = e(x, o2);
-    const Value e32 = e(o3, o2), x3 = e(x, o3);
-    const Value e13 = e(o1, o3), e31 = e(o3, o1);
-    const Value e12 = e(o1, o2), e21 = e(o2, o1);
+    const N x1 = e(x, o1), e23 = e(o2, o3), x2 = e(x, o2);
+    const N e32 = e(o3, o2), x3 = e(x, o3);
+    const N e13 = e(o1, o3), e31 = e(o3, o1);
+    const N e12 = e(o1, o2), e21 = e(o2, o1);
 
     // Six independent products before the sum, so that they overlap.
-    const Value terms[6] = {Multiply(Multiply(x1, e23), x2), Multiply(Multiply(x1, e32), x3),
-                            Multiply(Multiply(x2, e13), x1), Multiply(Multiply(x2, e31), x3),
-                            Multiply(Multiply(x3, e12), x1), Multiply(Multiply(x3, e21), x2)};
-    return Multiply(SumOfTerms(terms), kOneThirdValue);
+    const N terms[6] = {A::Product(A::Product(x1, e23), x2), A::Product(A::Product(x1, e32), x3),
+                        A::Product(A::Product(x2, e13), x1), A::Product(A::Product(x2, e31), x3),
+                        A::Product(A::Product(x3, e12), x1), A::Product(A::Product(x3, e21), x2)};
+    return A::Third(A::Sum(terms));
 }
 
-[[gnu::always_inline]] inline Value Expectancy(const Ratings& ratings, int a, int b) { return FromExtended(WinExpectancy(ratings[a - 1], ratings[b - 1])); }
+// kTermOf[x][y][z]: the number (0 to 5) of seat x's term in which x beats y
+// in its semifinal and z in the final (seats 0 to 3 here).
+constexpr auto kTermOf = [] {
+    std::array<std::array<std::array<int, 4>, 4>, 4> terms{};
+    for (int x = 0; x < 4; ++x) {
+        const auto o = OthersOf(x + 1);
+        // Terms 1 to 6: (o1, o2), (o1, o3), (o2, o1), (o2, o3), (o3, o1), (o3, o2).
+        const int order[6][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
+        for (int t = 0; t < 6; ++t) terms[x][o[order[t][0]] - 1][o[order[t][1]] - 1] = t;
+    }
+    return terms;
+}();
+
+// E(a, b) for a pair whose gap the table serves (seats 0 to 3 here).
+LADDER_STEP Extended80 TabledExpectancy(const Ratings& ratings, int a, int b) {
+    return WinExpectancy(ratings[a], ratings[b]);
+}
+
+// The chances of seats 1 to count (3 or 4), when every pair is tabled.
+// Integer products are dear and stores cheap: each product of two semifinal
+// results, E(a, b) x E(c, d), is formed once and serves a term of each
+// winner, a's with the final against c and c's with the final against a (a
+// product is the same whichever factor comes first).
+void WorkOutEveryChance(IntegerArithmetic, const Ratings& ratings, int count, Extended80* chances) {
+    using A = IntegerArithmetic;
+    // Parts kept in separate arrays: each is read back as it was stored.
+    std::uint64_t em[4][4], tm[4][6];
+    int eq[4][4], tq[4][6];
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            if (a != b) {
+                const Value v = A::From(TabledExpectancy(ratings, a, b));
+                em[a][b] = v.m;
+                eq[a][b] = v.q;
+            }
+    const auto e = [&](int a, int b) { return Value{em[a][b], eq[a][b]}; };
+    constexpr int kPairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+    for (const auto& p : kPairings)
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                const int a = p[i], b = p[1 - i], c = p[2 + j], d = p[3 - j];
+                const Value semifinals = Multiply(e(a, b), e(c, d));
+                if (a < count) {
+                    const Value term = Multiply(semifinals, e(a, c));
+                    tm[a][kTermOf[a][b][c]] = term.m;
+                    tq[a][kTermOf[a][b][c]] = term.q;
+                }
+                if (c < count) {
+                    const Value term = Multiply(semifinals, e(c, a));
+                    tm[c][kTermOf[c][d][a]] = term.m;
+                    tq[c][kTermOf[c][d][a]] = term.q;
+                }
+            }
+    for (int x = 0; x < count; ++x) {
+        const Value terms[6] = {{tm[x][0], tq[x][0]}, {tm[x][1], tq[x][1]}, {tm[x][2], tq[x][2]},
+                                {tm[x][3], tq[x][3]}, {tm[x][4], tq[x][4]}, {tm[x][5], tq[x][5]}};
+        chances[x] = A::ToExtended(A::Third(A::Sum(terms)));
+    }
+}
+
+#if !defined(LADDER_SOFT_EXTENDED)
+// Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
+// every factor loaded where it is used: the x87 unit's eight registers could
+// not hold the nine pairs, and loading costs less than spilling.
+template <int x>
+LADDER_STEP long double X87KnockoutChance(const long double (&e)[4][4]) {
+    constexpr auto o = OthersOf(x + 1);
+    constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
+    long double sum = (e[x][o1] * e[o2][o3]) * e[x][o2];
+    sum = sum + (e[x][o1] * e[o3][o2]) * e[x][o3];
+    sum = sum + (e[x][o2] * e[o1][o3]) * e[x][o1];
+    sum = sum + (e[x][o2] * e[o3][o1]) * e[x][o3];
+    sum = sum + (e[x][o3] * e[o1][o2]) * e[x][o1];
+    sum = sum + (e[x][o3] * e[o2][o1]) * e[x][o2];
+    return sum * X87Arithmetic::kOneThirdValue;
+}
+
+// On the x87 unit a product costs less than storing it and loading it back:
+// each seat forms its own products, from the twelve pairs taken once.
+void WorkOutEveryChance(X87Arithmetic, const Ratings& ratings, int count, Extended80* chances) {
+    using A = X87Arithmetic;
+    long double e[4][4];
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            if (a != b) e[a][b] = A::From(TabledExpectancy(ratings, a, b));
+    chances[0] = A::ToExtended(X87KnockoutChance<0>(e));
+    chances[1] = A::ToExtended(X87KnockoutChance<1>(e));
+    chances[2] = A::ToExtended(X87KnockoutChance<2>(e));
+    if (count == 4) chances[3] = A::ToExtended(X87KnockoutChance<3>(e));
+}
+#endif
+
+// Calls f with the arithmetic named.
+template <class F>
+decltype(auto) WithArithmetic(MatchArithmetic arithmetic, F&& f) {
+#if !defined(LADDER_SOFT_EXTENDED)
+    if (arithmetic == MatchArithmetic::X87) return f(X87Arithmetic{});
+#else
+    if (arithmetic == MatchArithmetic::X87) throw std::invalid_argument("no x87 arithmetic in this build");
+#endif
+    return f(IntegerArithmetic{});
+}
 
 void CheckSeat(MatchMode mode, int seat) {
     if (mode == MatchMode::Duel ? seat != 1 && seat != 2 : mode != MatchMode::Group || seat < 1 || seat > 4)
@@ -221,127 +386,91 @@ std::int32_t KFactor(StatusChoice status, std::int32_t rating) {
     return status == StatusChoice::FewerThan30 ? 50 : 30;
 }
 
-Extended80 KnockoutWinChance(int seat, const Ratings& ratings) {
+Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic arithmetic) {
     if (seat < 1 || seat > 4) throw std::invalid_argument("seat must be 1 to 4");
-    return ToExtended(KnockoutChance(seat, [&ratings](int a, int b) { return Expectancy(ratings, a, b); }));
+    return WithArithmetic(arithmetic, [&](auto arithmeticKind) {
+        using A = decltype(arithmeticKind);
+        return A::ToExtended(KnockoutChance<A>(
+            seat, [&ratings](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); }));
+    });
 }
 
-RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status) {
+RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
+                       MatchArithmetic arithmetic) {
     CheckSeat(mode, seat);
-    const auto e = [&ratings](int a, int b) { return Expectancy(ratings, a, b); };
-    const Value chance = mode == MatchMode::Duel ? e(seat, 3 - seat) : KnockoutChance(seat, e);
-    return SeatResult(chance, KFactor(status, ratings[seat - 1]));
+    return WithArithmetic(arithmetic, [&](auto arithmeticKind) {
+        using A = decltype(arithmeticKind);
+        const auto pair = [&ratings](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); };
+        const typename A::Number chance =
+            mode == MatchMode::Duel ? A::From(pair(seat, 3 - seat)) : KnockoutChance<A>(seat, pair);
+        return A::SeatResult(chance, KFactor(status, ratings[seat - 1]));
+    });
 }
 
-MatchEvaluation::MatchEvaluation(MatchMode mode, const Ratings& ratings)
-    : mode_(mode), ratings_(ratings), seats_(EvaluatedSeats(mode, ratings)) {}
+MatchEvaluation::MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic)
+    : mode_(mode), arithmetic_(arithmetic), ratings_(ratings), seatCount_(EvaluatedSeats(mode, ratings).count) {
+    WithArithmetic(arithmetic, [](auto) { return 0; });  // fails at once for an arithmetic the build lacks
+}
 
 RowResult MatchEvaluation::EvaluateSeat(int seat, StatusChoice status) {
     CheckSeat(mode_, seat);
-    return SeatResult(Chance(seat), KFactor(status, ratings_[seat - 1]));
+    const std::int32_t k = KFactor(status, ratings_[seat - 1]);
+    // A duel needs each pair once: nothing to keep.
+    const Extended80 chance =
+        mode_ == MatchMode::Duel ? WinExpectancy(ratings_[seat - 1], ratings_[2 - seat]) : Chance(seat);
+    return WithArithmetic(arithmetic_, [&](auto arithmeticKind) {
+        using A = decltype(arithmeticKind);
+        return A::SeatResult(A::From(chance), k);
+    });
 }
 
-MatchEvaluation::Value MatchEvaluation::Pair(int a, int b) {
+Extended80 MatchEvaluation::Pair(int a, int b) {
     const unsigned bit = 1u << (4 * (a - 1) + b - 1);
     if (!(knownPairs_ & bit)) {
-        const Value v = Expectancy(ratings_, a, b);
-        pairM_[a - 1][b - 1] = v.m;
-        pairQ_[a - 1][b - 1] = v.q;
+        const Extended80 v = WinExpectancy(ratings_[a - 1], ratings_[b - 1]);
+        pairSignificand_[a - 1][b - 1] = v.Significand();
+        pairExponent_[a - 1][b - 1] = v.BiasedExponent();
         knownPairs_ |= bit;
     }
-    return {pairM_[a - 1][b - 1], pairQ_[a - 1][b - 1]};
+    return Extended80::FromParts(false, pairExponent_[a - 1][b - 1], pairSignificand_[a - 1][b - 1]);
 }
 
-MatchEvaluation::Value MatchEvaluation::Chance(int seat) {
-    const unsigned bit = 1u << (seat - 1);
-    if (!(knownChances_ & bit) && mode_ == MatchMode::Group && !triedEveryChance_) {
-        triedEveryChance_ = true;
-        // A gap of up to 4936 either way is served from the table: no pair
-        // can fail, so every seat may be worked out now, in any order.
-        static_assert(-kFirstTabledDifference <= kLastTabledDifference);
-        bool tabled = true;
-        for (int a = 0; a < 4; ++a)
-            for (int b = a + 1; b < 4; ++b) {
-                const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratings_[b]) -
-                                                         static_cast<std::uint32_t>(ratings_[a]));
-                tabled = tabled && d >= kFirstTabledDifference && d <= -kFirstTabledDifference;
-            }
-        if (tabled) WorkOutEveryChance();
-    }
-    if (!(knownChances_ & bit)) {
-        const auto e = [this](int a, int b) { return Pair(a, b); };
-        const Value c = mode_ == MatchMode::Duel ? e(seat, 3 - seat) : KnockoutChance(seat, e);
-        chanceM_[seat - 1] = c.m;
-        chanceQ_[seat - 1] = c.q;
-        knownChances_ |= bit;
-    }
-    return {chanceM_[seat - 1], chanceQ_[seat - 1]};
-}
-
-namespace {
-
-// kTermOf[x][y][z]: the number (0 to 5) of seat x's term in which x beats y
-// in its semifinal and z in the final (seats 0 to 3 here).
-constexpr auto kTermOf = [] {
-    std::array<std::array<std::array<int, 4>, 4>, 4> terms{};
-    for (int x = 0; x < 4; ++x) {
-        int o[3] = {}, i = 0;
-        for (int s = 0; s < 4; ++s)
-            if (s != x) o[i++] = s;
-        // Terms 1 to 6 of the knockout: (o1, o2), (o1, o3), (o2, o1), (o2, o3), (o3, o1), (o3, o2).
-        const int order[6][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
-        for (int t = 0; t < 6; ++t) terms[x][o[order[t][0]]][o[order[t][1]]] = t;
-    }
-    return terms;
-}();
-
-}  // namespace
-
-void MatchEvaluation::WorkOutEveryChance() {
-    // Every pair is in the table: fetched straight, none can fail.
+bool MatchEvaluation::EveryPairTabled() const {
+    // A gap of up to 4936 either way is served from the table, and never fails.
+    static_assert(-kFirstTabledDifference <= kLastTabledDifference);
+    bool tabled = true;
     for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b)
-            if (a != b) {
-                const Value v = Expectancy(ratings_, a + 1, b + 1);
-                pairM_[a][b] = v.m;
-                pairQ_[a][b] = v.q;
-            }
-    knownPairs_ = 0xFFFF;
-    const auto e = [this](int a, int b) { return Value{pairM_[a][b], pairQ_[a][b]}; };
+        for (int b = a + 1; b < 4; ++b) {
+            const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratings_[b]) -
+                                                     static_cast<std::uint32_t>(ratings_[a]));
+            tabled = tabled && d >= kFirstTabledDifference && d <= -kFirstTabledDifference;
+        }
+    return tabled;
+}
 
-    // Each product of two semifinal results, E(a, b) x E(c, d), serves a term
-    // of each winner: a's with the final against c, c's with the final
-    // against a (a product is the same whichever factor comes first). The
-    // seats evaluated in a group are 1, 2, 3 and perhaps 4.
-    const int count = seats_.count;
-    std::uint64_t termM[4][6];
-    int termQ[4][6];
-    constexpr int kPairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
-    for (const auto& p : kPairings)
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j) {
-                const int a = p[i], b = p[1 - i], c = p[2 + j], d = p[3 - j];
-                const Value semifinals = Multiply(e(a, b), e(c, d));
-                if (a < count) {
-                    const Value termA = Multiply(semifinals, e(a, c));
-                    termM[a][kTermOf[a][b][c]] = termA.m;
-                    termQ[a][kTermOf[a][b][c]] = termA.q;
-                }
-                if (c < count) {
-                    const Value termC = Multiply(semifinals, e(c, a));
-                    termM[c][kTermOf[c][d][a]] = termC.m;
-                    termQ[c][kTermOf[c][d][a]] = termC.q;
-                }
-            }
-
-    for (int x = 0; x < count; ++x) {
-        const Value terms[6] = {{termM[x][0], termQ[x][0]}, {termM[x][1], termQ[x][1]}, {termM[x][2], termQ[x][2]},
-                                {termM[x][3], termQ[x][3]}, {termM[x][4], termQ[x][4]}, {termM[x][5], termQ[x][5]}};
-        const Value chance = Multiply(SumOfTerms(terms), kOneThirdValue);
-        chanceM_[x] = chance.m;
-        chanceQ_[x] = chance.q;
-        knownChances_ |= 1u << x;
+Extended80 MatchEvaluation::Chance(int seat) {
+    const unsigned bit = 1u << (seat - 1);
+    if (knownChances_ & bit) return chances_[seat - 1];
+    if (!triedEveryChance_) {
+        triedEveryChance_ = true;
+        // No pair can fail: every seat may be worked out now, in any order.
+        if (EveryPairTabled()) {
+            WithArithmetic(arithmetic_, [&](auto arithmeticKind) {
+                WorkOutEveryChance(arithmeticKind, ratings_, seatCount_, chances_);
+                return 0;
+            });
+            knownChances_ = static_cast<std::uint8_t>((1u << seatCount_) - 1);
+            if (knownChances_ & bit) return chances_[seat - 1];
+        }
     }
+    // Only the pairs this seat needs, each taken once for the whole match.
+    const auto pair = [this](int a, int b) { return Pair(a, b); };
+    chances_[seat - 1] = WithArithmetic(arithmetic_, [&](auto arithmeticKind) {
+        using A = decltype(arithmeticKind);
+        return A::ToExtended(KnockoutChance<A>(seat, pair));
+    });
+    knownChances_ |= bit;
+    return chances_[seat - 1];
 }
 
 }  // namespace ladder

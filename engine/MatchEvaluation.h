@@ -37,51 +37,58 @@ MatchMode MatchModeOf(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::in
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings);
 std::int32_t KFactor(StatusChoice status, std::int32_t rating);
 
+// The arithmetic behind the chances and points. Both kinds give the bits of
+// the Extended80 operations, and both are tested against each other: the
+// x87 unit's own where Extended80 is the x87 long double (the faster there),
+// exact integer arithmetic everywhere.
+enum class MatchArithmetic { X87, Integer };
+#if defined(LADDER_SOFT_EXTENDED)
+inline constexpr bool kHasX87MatchArithmetic = false;
+#else
+inline constexpr bool kHasX87MatchArithmetic = true;
+#endif
+inline constexpr MatchArithmetic kMatchArithmetic =
+    kHasX87MatchArithmetic ? MatchArithmetic::X87 : MatchArithmetic::Integer;
+
 // Chance of seat (1 to 4) winning a knockout of all four seats, averaged over
 // the three semifinal pairings. May throw FloatOverflowError.
-Extended80 KnockoutWinChance(int seat, const Ratings& ratings);
+Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic);
 
 // mode is Duel or Group and seat one that EvaluatedSeats lists for it.
 // May throw FloatOverflowError.
-RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status);
+RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
+                       MatchArithmetic arithmetic = kMatchArithmetic);
 
 // The seats of one match, evaluated one at a time as EvaluateSeat does, each
-// giving the same result or failure, but with the work that seats share done
-// once: every ordered pair's expectancy and every product of two semifinal
-// results. When no pair can fail, the first call works out every evaluated
-// seat's chance in one pass; otherwise each seat takes only the pairs it
-// needs, so a seat fails exactly when EvaluateSeat fails for it.
+// giving the same result or failure, but with what the seats share worked out
+// once: each ordered pair's expectancy, and (where it pays) each product of
+// two semifinal results. When no pair can fail, the first call works out
+// every evaluated seat's chance in one pass, the seats' independent chains
+// side by side; otherwise each seat takes only the pairs it needs, so a seat
+// fails exactly when EvaluateSeat fails for it.
 class MatchEvaluation {
 public:
-    MatchEvaluation(MatchMode mode, const Ratings& ratings);
+    MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic);
 
     // seat as for EvaluateSeat. May throw FloatOverflowError.
     RowResult EvaluateSeat(int seat, StatusChoice status);
 
-    // An Extended80 held as integers: the positive normal value m x 2^q, the
-    // top bit of m set. Every chance and product of the evaluation is one.
-    struct Value {
-        std::uint64_t m;
-        int q;
-    };
-
 private:
-    // Values are kept as their two parts in separate arrays: a part stored
-    // is read back whole, never merged with the other (which would stall
-    // the processor's store forwarding).
-    Value Pair(int a, int b);
-    Value Chance(int seat);
-    void WorkOutEveryChance();
+    Extended80 Pair(int a, int b);
+    Extended80 Chance(int seat);  // a group seat's
+    bool EveryPairTabled() const;
 
     MatchMode mode_;
+    MatchArithmetic arithmetic_;
     Ratings ratings_;
-    SeatList seats_;
-    std::uint64_t pairM_[4][4];  // [a - 1][b - 1]: E(a, b)
-    int pairQ_[4][4];
+    int seatCount_;
+    // Pairs already taken, as their significand and biased exponent (not
+    // cleared on construction: only those in knownPairs_ are read).
+    std::uint64_t pairSignificand_[4][4];  // [a - 1][b - 1]: E(a, b)
+    std::uint16_t pairExponent_[4][4];
     std::uint16_t knownPairs_ = 0;  // bit 4 (a - 1) + b - 1
-    std::uint64_t chanceM_[4];      // [seat - 1]
-    int chanceQ_[4];
-    std::uint8_t knownChances_ = 0;  // bit seat - 1
+    Extended80 chances_[4];         // [seat - 1]
+    std::uint8_t knownChances_ = 0;
     bool triedEveryChance_ = false;
 };
 

@@ -22,9 +22,16 @@ std::string ConversionMessage(std::string_view text) {
     return message;
 }
 
-// A result text is a few characters: the string keeps them in place.
-void WriteResult(RatingSheet& sheet, int rowIndex, ResultColumn column, std::string& target, const DecimalText& text) {
-    target.assign(text.View());
+// A result text is a few characters, which a string holds in place; a run
+// mostly replaces a text of the same length, overwritten character by
+// character.
+[[gnu::always_inline]] inline void WriteResult(RatingSheet& sheet, int rowIndex, ResultColumn column, std::string& target, const DecimalText& text) {
+    const std::string_view characters = text.View();
+    if (target.size() == characters.size()) {
+        for (std::size_t i = 0; i < characters.size(); ++i) target[i] = characters[i];
+    } else {
+        target.assign(characters);
+    }
     if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
 }
 
@@ -67,21 +74,16 @@ std::int32_t ParseRating(std::string_view text) {
     }
     if (i == text.size()) throw ConversionError(text);
     std::uint32_t value = 0;
+    // Nine digits stay below 2^31: only a longer text can go out of range.
+    const bool mayExceed = text.size() - i > 9;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9' || value > 214748364U) throw ConversionError(text);
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
+        if (digit > 9 || (mayExceed && value > 214748364U)) throw ConversionError(text);
+        value = value * 10 + digit;
     }
     if (value > 2147483647U) throw ConversionError(text);
     const auto magnitude = static_cast<std::int32_t>(value);
     return negative ? -magnitude : magnitude;
-}
-
-DecimalText::DecimalText(std::int32_t value, std::string_view suffix) {
-    if (suffix.size() > kLongestSuffix) throw std::invalid_argument("suffix longer than four characters");
-    char* end = std::to_chars(characters_.data(), characters_.data() + characters_.size(), value).ptr;
-    for (const char c : suffix) *end++ = c;
-    size_ = static_cast<std::uint8_t>(end - characters_.data());
 }
 
 std::string FailureDisplayText(std::string_view message) {

@@ -3,8 +3,10 @@
 // main window and the command-line companion both run this same code.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -50,7 +52,21 @@ void ProcessSheet(RatingSheet& sheet);
 // nothing.
 class DecimalText {
 public:
-    explicit DecimalText(std::int32_t value, std::string_view suffix = {});
+    explicit DecimalText(std::int32_t value, std::string_view suffix = {}) {
+        if (suffix.size() > kLongestSuffix) throw std::invalid_argument("a suffix of at most four characters");
+        char* end = characters_.data();
+        if (static_cast<std::uint32_t>(value) < 100) {
+            // Points and percents: one or two digits, written without a branch.
+            const auto tens = static_cast<char>(value / 10), ones = static_cast<char>(value % 10);
+            end[0] = static_cast<char>('0' + (tens ? tens : ones));
+            end[1] = static_cast<char>('0' + ones);
+            end += tens ? 2 : 1;
+        } else {
+            end = std::to_chars(end, characters_.data() + characters_.size(), value).ptr;
+        }
+        for (const char c : suffix) *end++ = c;
+        size_ = static_cast<std::uint8_t>(end - characters_.data());
+    }
     std::string_view View() const { return {characters_.data(), size_}; }
     operator std::string_view() const { return View(); }
 
