@@ -102,16 +102,17 @@ Value Add(Value a, Value b) {
     return {static_cast<std::uint64_t>((rounded << zeros) >> 64), q + 1 - zeros};
 }
 
-// Sums of knockout terms held as 128-bit integers in units of 2^-125. A term
-// of at least 2^-62 (and at most 1) is exactly such an integer, and so is
-// every rounded sum below 4: its 64 significant bits end at or above unit 1.
-// Adding needs no alignment, and rounding only clears low bits.
-constexpr int kSumUnit = -125;
+// Sums of knockout terms held as 128-bit integers in units of 2^-124. A term
+// from 2^-61 to 1 is exactly such an integer, below 2^125, and so is every
+// rounded sum of up to six of them: its 64 significant bits end at or above
+// unit 1, and it stays below 2^127, where RoundTo64Bits works. Adding needs
+// no alignment, and rounding only clears low bits.
+constexpr int kSumUnit = -124;
 
-LADDER_STEP bool FitsSum(Value t) { return t.q >= kSumUnit; }
+LADDER_STEP bool FitsSum(Value t) { return t.q >= kSumUnit && t.q <= -63; }
 
 LADDER_STEP Wide ToSum(Value t) {
-    const int shift = t.q - kSumUnit;  // 0 to 62
+    const int shift = t.q - kSumUnit;  // 0 to 61
     const std::uint64_t high = (t.m >> 1) >> (63 - shift);
     return (static_cast<Wide>(high) << 64) | (t.m << shift);
 }
@@ -167,92 +168,12 @@ RowResult IntegerSeatResult(Value c, std::int32_t k) {
 }
 
 
-struct IntegerArithmetic {
-    using Number = Value;
-    static constexpr Value kOneThirdValue{0xAAAAAAAAAAAAAAABULL, 0x3FFD - kExtendedBias - 63};
-
-    LADDER_STEP static Value From(std::uint64_t significand, std::uint16_t biasedExponent) {
-        return {significand, biasedExponent - kExtendedBias - 63};
-    }
-    LADDER_STEP static Value From(Extended80 v) { return From(v.Significand(), v.BiasedExponent()); }
-    static Extended80 ToExtended(Value v) {
-        return Extended80::FromParts(false, static_cast<std::uint16_t>(v.q + 63 + kExtendedBias), v.m);
-    }
-    LADDER_STEP static Value Product(Value a, Value b) { return Multiply(a, b); }
-    LADDER_STEP static Value Sum(const Value (&terms)[6]) { return SumOfTerms(terms); }
-    LADDER_STEP static Value Third(Value sum) { return Multiply(sum, kOneThirdValue); }
-    static RowResult SeatResult(Value c, std::int32_t k) { return IntegerSeatResult(c, k); }
-};
-
-#if !defined(LADDER_SOFT_EXTENDED)
-// ---------------------------------------------------------------------------
-// The x87 unit's own arithmetic, where Extended80 is its long double: with
-// the environment's 64-bit precision and rounding to nearest, each operation
-// is the Extended80 operation. No check is needed after a step: no value
-// here can overflow (see above).
-static_assert(sizeof(Extended80) == sizeof(long double));
-
-struct X87Arithmetic {
-    using Number = long double;
-    static constexpr long double kOneThirdValue = 0xAAAAAAAAAAAAAAABp-65L;
-
-    static long double From(std::uint64_t significand, std::uint16_t biasedExponent) {
-        return From(Extended80::FromParts(false, biasedExponent, significand));
-    }
-    LADDER_STEP static long double From(Extended80 v) { return std::bit_cast<long double>(v); }
-    static Extended80 ToExtended(long double v) { return std::bit_cast<Extended80>(v); }
-    LADDER_STEP static long double Product(long double a, long double b) { return a * b; }
-    LADDER_STEP static long double Sum(const long double (&t)[6]) { return ((((t[0] + t[1]) + t[2]) + t[3]) + t[4]) + t[5]; }
-    LADDER_STEP static long double Third(long double sum) { return sum * kOneThirdValue; }
-
-    // Toward zero and to nearest (ties to even, the environment's rounding),
-    // for the small values of a seat.
-    LADDER_STEP static std::int32_t Truncated(long double v) {
-        return static_cast<std::int32_t>(std::bit_cast<Extended80>(v).TruncatedInt64());
-    }
-    LADDER_STEP static std::int32_t Nearest(long double v) {
-        return static_cast<std::int32_t>(std::bit_cast<Extended80>(v).NearestInt64());
-    }
-    static RowResult SeatResult(long double c, std::int32_t k) {
-        const auto scale = static_cast<long double>(k);
-        RowResult result;
-        result.WinPoints = Truncated((1.0L - c) * scale);
-        result.LossPoints = Truncated(c * scale);
-        result.WinPercent = Nearest(c * 100.0L);
-        return result;
-    }
-};
-#endif
-
-// ---------------------------------------------------------------------------
-
 // The other three seats of seat x, in increasing order.
 constexpr std::array<int, 3> OthersOf(int x) {
     std::array<int, 3> others{};
     for (int s = 1, i = 0; s <= 4; ++s)
         if (s != x) others[i++] = s;
     return others;
-}
-
-// The knockout chance of seat x, pair(a, b) giving E(a, b) as an Extended80.
-// Its six terms are (first x second) x third, summed from left to right, then
-// times OneThird.
-template <class A, class Pair>
-typename A::Number KnockoutChance(int x, Pair&& pair) {
-    using N = typename A::Number;
-    const auto e = [&pair](int a, int b) { return A::From(pair(a, b)); };
-    const auto [o1, o2, o3] = OthersOf(x);
-    // The nine pairs in the order the terms first need them.
-    const N x1 = e(x, o1), e23 = e(o2, o3), x2 = e(x, o2);
-    const N e32 = e(o3, o2), x3 = e(x, o3);
-    const N e13 = e(o1, o3), e31 = e(o3, o1);
-    const N e12 = e(o1, o2), e21 = e(o2, o1);
-
-    // Six independent products before the sum, so that they overlap.
-    const N terms[6] = {A::Product(A::Product(x1, e23), x2), A::Product(A::Product(x1, e32), x3),
-                        A::Product(A::Product(x2, e13), x1), A::Product(A::Product(x2, e31), x3),
-                        A::Product(A::Product(x3, e12), x1), A::Product(A::Product(x3, e21), x2)};
-    return A::Third(A::Sum(terms));
 }
 
 // kTermOf[x][y][z]: the number (0 to 5) of seat x's term in which x beats y
@@ -273,79 +194,176 @@ LADDER_STEP Extended80 TabledExpectancy(const Ratings& ratings, int a, int b) {
     return WinExpectancy(ratings[a], ratings[b]);
 }
 
-// The chances of seats 1 to count (3 or 4), when every pair is tabled.
-// Integer products are dear and stores cheap: each product of two semifinal
-// results, E(a, b) x E(c, d), is formed once and serves a term of each
-// winner, a's with the final against c and c's with the final against a (a
-// product is the same whichever factor comes first).
-void WorkOutEveryChance(IntegerArithmetic, const Ratings& ratings, int count, Extended80* chances) {
-    using A = IntegerArithmetic;
-    // Parts kept in separate arrays: each is read back as it was stored.
-    std::uint64_t em[4][4], tm[4][6];
-    int eq[4][4], tq[4][6];
-    for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b)
-            if (a != b) {
-                const Value v = A::From(TabledExpectancy(ratings, a, b));
-                em[a][b] = v.m;
-                eq[a][b] = v.q;
-            }
-    const auto e = [&](int a, int b) { return Value{em[a][b], eq[a][b]}; };
-    constexpr int kPairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
-    for (const auto& p : kPairings)
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j) {
-                const int a = p[i], b = p[1 - i], c = p[2 + j], d = p[3 - j];
-                const Value semifinals = Multiply(e(a, b), e(c, d));
-                if (a < count) {
-                    const Value term = Multiply(semifinals, e(a, c));
-                    tm[a][kTermOf[a][b][c]] = term.m;
-                    tq[a][kTermOf[a][b][c]] = term.q;
-                }
-                if (c < count) {
-                    const Value term = Multiply(semifinals, e(c, a));
-                    tm[c][kTermOf[c][d][a]] = term.m;
-                    tq[c][kTermOf[c][d][a]] = term.q;
-                }
-            }
-    for (int x = 0; x < count; ++x) {
-        const Value terms[6] = {{tm[x][0], tq[x][0]}, {tm[x][1], tq[x][1]}, {tm[x][2], tq[x][2]},
-                                {tm[x][3], tq[x][3]}, {tm[x][4], tq[x][4]}, {tm[x][5], tq[x][5]}};
-        chances[x] = A::ToExtended(A::Third(A::Sum(terms)));
+// Each arithmetic below gives, for the seat x of a knockout, the six terms
+// (first x second) x third in the order 1 to 6, summed from left to right,
+// the sum times OneThird; and for a chance c and points scale k, the points
+// TruncateToWhole((1 - c) x k) and TruncateToWhole(c x k) and the percent
+// RoundToInt32(c x 100), each product and difference rounded first.
+
+struct IntegerArithmetic {
+    static constexpr Value kOneThirdValue{0xAAAAAAAAAAAAAAABULL, 0x3FFD - kExtendedBias - 63};
+
+    LADDER_STEP static Value From(Extended80 v) { return {v.Significand(), v.BiasedExponent() - kExtendedBias - 63}; }
+    static Extended80 ToExtended(Value v) {
+        return Extended80::FromParts(false, static_cast<std::uint16_t>(v.q + 63 + kExtendedBias), v.m);
     }
-}
+
+    // pair(a, b) gives E(a, b) for seats 1 to 4.
+    template <class Pair>
+    static Extended80 Knockout(int x, Pair&& pair) {
+        const auto e = [&pair](int a, int b) { return From(pair(a, b)); };
+        const auto [o1, o2, o3] = OthersOf(x);
+        // The nine pairs in the order the terms first need them.
+        const Value x1 = e(x, o1), e23 = e(o2, o3), x2 = e(x, o2);
+        const Value e32 = e(o3, o2), x3 = e(x, o3);
+        const Value e13 = e(o1, o3), e31 = e(o3, o1);
+        const Value e12 = e(o1, o2), e21 = e(o2, o1);
+        const Value terms[6] = {Multiply(Multiply(x1, e23), x2), Multiply(Multiply(x1, e32), x3),
+                                Multiply(Multiply(x2, e13), x1), Multiply(Multiply(x2, e31), x3),
+                                Multiply(Multiply(x3, e12), x1), Multiply(Multiply(x3, e21), x2)};
+        return ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue));
+    }
+
+    // The chances of seats 1 to count (3 or 4) when every pair is tabled.
+    // Integer products are dear and stores cheap: each product of two
+    // semifinal results, E(a, b) x E(c, d), is formed once and serves a term
+    // of each winner, a's with the final against c and c's with the final
+    // against a (a product is the same whichever factor comes first).
+    static void EveryChance(const Ratings& ratings, int count, Extended80* chances) {
+        // Parts kept in separate arrays: each is read back as it was stored.
+        std::uint64_t em[4][4], tm[4][6];
+        int eq[4][4], tq[4][6];
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+                if (a != b) {
+                    const Value v = From(TabledExpectancy(ratings, a, b));
+                    em[a][b] = v.m;
+                    eq[a][b] = v.q;
+                }
+        const auto e = [&](int a, int b) { return Value{em[a][b], eq[a][b]}; };
+        constexpr int kPairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+        for (const auto& p : kPairings)
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) {
+                    const int a = p[i], b = p[1 - i], c = p[2 + j], d = p[3 - j];
+                    const Value semifinals = Multiply(e(a, b), e(c, d));
+                    if (a < count) {
+                        const Value term = Multiply(semifinals, e(a, c));
+                        tm[a][kTermOf[a][b][c]] = term.m;
+                        tq[a][kTermOf[a][b][c]] = term.q;
+                    }
+                    if (c < count) {
+                        const Value term = Multiply(semifinals, e(c, a));
+                        tm[c][kTermOf[c][d][a]] = term.m;
+                        tq[c][kTermOf[c][d][a]] = term.q;
+                    }
+                }
+        // The seats' sums side by side.
+        for (int x = 0; x < count; ++x) {
+            const Value terms[6] = {{tm[x][0], tq[x][0]}, {tm[x][1], tq[x][1]}, {tm[x][2], tq[x][2]},
+                                    {tm[x][3], tq[x][3]}, {tm[x][4], tq[x][4]}, {tm[x][5], tq[x][5]}};
+            chances[x] = ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue));
+        }
+    }
+
+    static RowResult SeatResult(Extended80 chance, std::int32_t k) { return IntegerSeatResult(From(chance), k); }
+};
 
 #if !defined(LADDER_SOFT_EXTENDED)
-// Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
-// every factor loaded where it is used: the x87 unit's eight registers could
-// not hold the nine pairs, and loading costs less than spilling.
-template <int x>
-LADDER_STEP long double X87KnockoutChance(const long double (&e)[4][4]) {
-    constexpr auto o = OthersOf(x + 1);
-    constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
-    long double sum = (e[x][o1] * e[o2][o3]) * e[x][o2];
-    sum = sum + (e[x][o1] * e[o3][o2]) * e[x][o3];
-    sum = sum + (e[x][o2] * e[o1][o3]) * e[x][o1];
-    sum = sum + (e[x][o2] * e[o3][o1]) * e[x][o3];
-    sum = sum + (e[x][o3] * e[o1][o2]) * e[x][o1];
-    sum = sum + (e[x][o3] * e[o2][o1]) * e[x][o2];
-    return sum * X87Arithmetic::kOneThirdValue;
-}
+// ---------------------------------------------------------------------------
+// The x87 unit's own arithmetic, where Extended80 is its long double: with
+// the environment's 64-bit precision and rounding to nearest, each operation
+// is the Extended80 operation. No check is needed after a step: no value
+// here can overflow (see above).
+static_assert(sizeof(Extended80) == sizeof(long double));
 
-// On the x87 unit a product costs less than storing it and loading it back:
-// each seat forms its own products, from the twelve pairs taken once.
-void WorkOutEveryChance(X87Arithmetic, const Ratings& ratings, int count, Extended80* chances) {
-    using A = X87Arithmetic;
-    long double e[4][4];
-    for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b)
-            if (a != b) e[a][b] = A::From(TabledExpectancy(ratings, a, b));
-    chances[0] = A::ToExtended(X87KnockoutChance<0>(e));
-    chances[1] = A::ToExtended(X87KnockoutChance<1>(e));
-    chances[2] = A::ToExtended(X87KnockoutChance<2>(e));
-    if (count == 4) chances[3] = A::ToExtended(X87KnockoutChance<3>(e));
-}
+struct X87Arithmetic {
+    static constexpr long double kOneThirdValue = 0xAAAAAAAAAAAAAAABp-65L;
+
+    LADDER_STEP static long double From(Extended80 v) { return std::bit_cast<long double>(v); }
+    LADDER_STEP static Extended80 ToExtended(long double v) { return std::bit_cast<Extended80>(v); }
+
+    // An expectancy put where the unit will load it, its ten bytes written
+    // with integer stores: an x87 store costs several times as much.
+    LADDER_STEP static void Put(long double& slot, Extended80 e) {
+        const std::uint64_t significand = e.Significand();
+        const std::uint16_t top = e.BiasedExponent();  // positive
+        std::memcpy(&slot, &significand, sizeof significand);
+        std::memcpy(reinterpret_cast<unsigned char*>(&slot) + sizeof significand, &top, sizeof top);
+    }
+
+    // Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
+    // every factor loaded where it is used: the unit's eight registers could
+    // not hold the nine pairs, and loading costs less than spilling.
+    template <int x>
+    LADDER_STEP static long double Chance(const long double (&e)[4][4]) {
+        constexpr auto o = OthersOf(x + 1);
+        constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
+        long double sum = (e[x][o1] * e[o2][o3]) * e[x][o2];
+        sum = sum + (e[x][o1] * e[o3][o2]) * e[x][o3];
+        sum = sum + (e[x][o2] * e[o1][o3]) * e[x][o1];
+        sum = sum + (e[x][o2] * e[o3][o1]) * e[x][o3];
+        sum = sum + (e[x][o3] * e[o1][o2]) * e[x][o1];
+        sum = sum + (e[x][o3] * e[o2][o1]) * e[x][o2];
+        return sum * kOneThirdValue;
+    }
+
+    template <int x, class Pair>
+    LADDER_STEP static Extended80 Knockout(Pair&& pair) {
+        constexpr auto o = OthersOf(x + 1);
+        constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
+        // The nine pairs in the order the terms first need them.
+        long double e[4][4];
+        const int order[9][2] = {{x, o1}, {o2, o3}, {x, o2}, {o3, o2}, {x, o3}, {o1, o3}, {o3, o1}, {o1, o2}, {o2, o1}};
+        for (const auto& [a, b] : order) Put(e[a][b], pair(a + 1, b + 1));
+        return ToExtended(Chance<x>(e));
+    }
+
+    template <class Pair>
+    static Extended80 Knockout(int x, Pair&& pair) {
+        switch (x) {
+            case 1: return Knockout<0>(pair);
+            case 2: return Knockout<1>(pair);
+            case 3: return Knockout<2>(pair);
+            default: return Knockout<3>(pair);
+        }
+    }
+
+    // On the x87 unit a product costs less than storing it and loading it
+    // back: each seat forms its own products, from the twelve pairs taken
+    // once, one seat's chain overlapping the next.
+    static void EveryChance(const Ratings& ratings, int count, Extended80* chances) {
+        long double e[4][4];
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+                if (a != b) Put(e[a][b], TabledExpectancy(ratings, a, b));
+        chances[0] = ToExtended(Chance<0>(e));
+        chances[1] = ToExtended(Chance<1>(e));
+        chances[2] = ToExtended(Chance<2>(e));
+        if (count == 4) chances[3] = ToExtended(Chance<3>(e));
+    }
+
+    // Toward zero and to nearest (ties to even, the environment's rounding),
+    // for the small values of a seat.
+    LADDER_STEP static std::int32_t Truncated(long double v) {
+        return static_cast<std::int32_t>(ToExtended(v).TruncatedInt64());
+    }
+    LADDER_STEP static std::int32_t Nearest(long double v) {
+        return static_cast<std::int32_t>(ToExtended(v).NearestInt64());
+    }
+    static RowResult SeatResult(Extended80 chance, std::int32_t k) {
+        const long double c = From(chance);
+        const auto scale = static_cast<long double>(k);
+        RowResult result;
+        result.WinPoints = Truncated((1.0L - c) * scale);
+        result.LossPoints = Truncated(c * scale);
+        result.WinPercent = Nearest(c * 100.0L);
+        return result;
+    }
+};
 #endif
+
+// ---------------------------------------------------------------------------
 
 // Calls f with the arithmetic named.
 template <class F>
@@ -358,7 +376,7 @@ decltype(auto) WithArithmetic(MatchArithmetic arithmetic, F&& f) {
     return f(IntegerArithmetic{});
 }
 
-void CheckSeat(MatchMode mode, int seat) {
+LADDER_STEP void CheckSeat(MatchMode mode, int seat) {
     if (mode == MatchMode::Duel ? seat != 1 && seat != 2 : mode != MatchMode::Group || seat < 1 || seat > 4)
         throw std::invalid_argument("seat is not evaluated in this mode");
 }
@@ -388,24 +406,39 @@ std::int32_t KFactor(StatusChoice status, std::int32_t rating) {
 
 Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic arithmetic) {
     if (seat < 1 || seat > 4) throw std::invalid_argument("seat must be 1 to 4");
-    return WithArithmetic(arithmetic, [&](auto arithmeticKind) {
-        using A = decltype(arithmeticKind);
-        return A::ToExtended(KnockoutChance<A>(
-            seat, [&ratings](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); }));
-    });
+    const auto pair = [&ratings](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); };
+    return WithArithmetic(arithmetic, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); });
 }
 
 RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
                        MatchArithmetic arithmetic) {
     CheckSeat(mode, seat);
-    return WithArithmetic(arithmetic, [&](auto arithmeticKind) {
-        using A = decltype(arithmeticKind);
-        const auto pair = [&ratings](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); };
-        const typename A::Number chance =
-            mode == MatchMode::Duel ? A::From(pair(seat, 3 - seat)) : KnockoutChance<A>(seat, pair);
-        return A::SeatResult(chance, KFactor(status, ratings[seat - 1]));
-    });
+    const Extended80 chance = mode == MatchMode::Duel ? WinExpectancy(ratings[seat - 1], ratings[2 - seat])
+                                                      : KnockoutWinChance(seat, ratings, arithmetic);
+    const std::int32_t k = KFactor(status, ratings[seat - 1]);
+    return WithArithmetic(arithmetic, [&](auto kind) { return decltype(kind)::SeatResult(chance, k); });
 }
+
+namespace detail {
+
+Extended80 KnockoutWinChanceOf(int seat, const PairExpectancies& e, MatchArithmetic arithmetic) {
+    if (seat < 1 || seat > 4) throw std::invalid_argument("seat must be 1 to 4");
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            if (a != b && !(e[a][b] > Extended80() && e[a][b] <= Extended80::FromInt(1) && !e[a][b].IsSubnormal()))
+                throw std::invalid_argument("expectancies are normal values in (0, 1]");
+    const auto pair = [&e](int a, int b) { return e[a - 1][b - 1]; };
+    return WithArithmetic(arithmetic, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); });
+}
+
+RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithmetic) {
+    if (!(chance > Extended80() && chance < Extended80::FromInt(2) && !chance.IsSubnormal()))
+        throw std::invalid_argument("a chance is a normal value in (0, 2)");
+    if (k < 1 || k > 100) throw std::invalid_argument("k is 1 to 100");
+    return WithArithmetic(arithmetic, [&](auto kind) { return decltype(kind)::SeatResult(chance, k); });
+}
+
+}  // namespace detail
 
 MatchEvaluation::MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic)
     : mode_(mode), arithmetic_(arithmetic), ratings_(ratings), seatCount_(EvaluatedSeats(mode, ratings).count) {
@@ -415,13 +448,14 @@ MatchEvaluation::MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchAr
 RowResult MatchEvaluation::EvaluateSeat(int seat, StatusChoice status) {
     CheckSeat(mode_, seat);
     const std::int32_t k = KFactor(status, ratings_[seat - 1]);
+    return WithArithmetic(arithmetic_, [&](auto kind) { return EvaluateSeatWith(kind, seat, k); });
+}
+
+template <class A>
+RowResult MatchEvaluation::EvaluateSeatWith(A, int seat, std::int32_t k) {
     // A duel needs each pair once: nothing to keep.
-    const Extended80 chance =
-        mode_ == MatchMode::Duel ? WinExpectancy(ratings_[seat - 1], ratings_[2 - seat]) : Chance(seat);
-    return WithArithmetic(arithmetic_, [&](auto arithmeticKind) {
-        using A = decltype(arithmeticKind);
-        return A::SeatResult(A::From(chance), k);
-    });
+    if (mode_ == MatchMode::Duel) return A::SeatResult(WinExpectancy(ratings_[seat - 1], ratings_[2 - seat]), k);
+    return A::SeatResult(Chance(seat), k);
 }
 
 Extended80 MatchEvaluation::Pair(int a, int b) {
@@ -455,8 +489,8 @@ Extended80 MatchEvaluation::Chance(int seat) {
         triedEveryChance_ = true;
         // No pair can fail: every seat may be worked out now, in any order.
         if (EveryPairTabled()) {
-            WithArithmetic(arithmetic_, [&](auto arithmeticKind) {
-                WorkOutEveryChance(arithmeticKind, ratings_, seatCount_, chances_);
+            WithArithmetic(arithmetic_, [&](auto kind) {
+                decltype(kind)::EveryChance(ratings_, seatCount_, chances_);
                 return 0;
             });
             knownChances_ = static_cast<std::uint8_t>((1u << seatCount_) - 1);
@@ -465,10 +499,7 @@ Extended80 MatchEvaluation::Chance(int seat) {
     }
     // Only the pairs this seat needs, each taken once for the whole match.
     const auto pair = [this](int a, int b) { return Pair(a, b); };
-    chances_[seat - 1] = WithArithmetic(arithmetic_, [&](auto arithmeticKind) {
-        using A = decltype(arithmeticKind);
-        return A::ToExtended(KnockoutChance<A>(seat, pair));
-    });
+    chances_[seat - 1] = WithArithmetic(arithmetic_, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); });
     knownChances_ |= bit;
     return chances_[seat - 1];
 }

@@ -59,6 +59,16 @@ Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic a
 RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
                        MatchArithmetic arithmetic = kMatchArithmetic);
 
+namespace detail {
+// E(a, b) for every ordered pair of seats, [a - 1][b - 1] (the diagonal unused).
+using PairExpectancies = std::array<std::array<Extended80, 4>, 4>;
+// The steps of KnockoutWinChance and EvaluateSeat on values of one's choice,
+// for the tests: a seat's chance from expectancies (normal values in (0, 1]),
+// and a seat's numbers from a chance (a normal value in (0, 2)) and K.
+Extended80 KnockoutWinChanceOf(int seat, const PairExpectancies& e, MatchArithmetic arithmetic);
+RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithmetic);
+}  // namespace detail
+
 // The seats of one match, evaluated one at a time as EvaluateSeat does, each
 // giving the same result or failure, but with what the seats share worked out
 // once: each ordered pair's expectancy, and (where it pays) each product of
@@ -74,6 +84,8 @@ public:
     RowResult EvaluateSeat(int seat, StatusChoice status);
 
 private:
+    template <class Arithmetic>
+    RowResult EvaluateSeatWith(Arithmetic, int seat, std::int32_t k);
     Extended80 Pair(int a, int b);
     Extended80 Chance(int seat);  // a group seat's
     bool EveryPairTabled() const;

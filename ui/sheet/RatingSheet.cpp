@@ -74,12 +74,20 @@ std::int32_t ParseRating(std::string_view text) {
     }
     if (i == text.size()) throw ConversionError(text);
     std::uint32_t value = 0;
-    // Nine digits stay below 2^31: only a longer text can go out of range.
-    const bool mayExceed = text.size() - i > 9;
-    for (; i < text.size(); ++i) {
-        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
-        if (digit > 9 || (mayExceed && value > 214748364U)) throw ConversionError(text);
-        value = value * 10 + digit;
+    const auto digit = [&text](std::size_t at) {
+        const auto d = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) - '0';
+        if (d > 9) throw ConversionError(text);
+        return d;
+    };
+    if (text.size() - i <= 9) {
+        // Nine digits stay below 2^31: no range to check.
+        for (; i < text.size(); ++i) value = value * 10 + digit(i);
+    } else {
+        for (; i < text.size(); ++i) {
+            const std::uint32_t d = digit(i);
+            if (value > 214748364U) throw ConversionError(text);
+            value = value * 10 + d;
+        }
     }
     if (value > 2147483647U) throw ConversionError(text);
     const auto magnitude = static_cast<std::int32_t>(value);
