@@ -58,6 +58,15 @@ LADDER_STEP Wide RoundTo64Bits(Wide n) {
     return (n + ((below >> 1) + lowestKept)) & ~static_cast<Wide>(below);
 }
 
+// high x 2^64 + low, high's top bit set, rounded to high's 64 bits as in
+// RoundTo64Bits: high, plus the carry out of the low word.
+LADDER_STEP Value RoundToHigh(std::uint64_t high, std::uint64_t low, int q) {
+    const std::uint64_t m = high + (low + ((kTopBit - 1) + (high & 1)) < low);
+    if (m == 0) [[unlikely]]
+        return {kTopBit, q + 1};  // carried out: the next power of two
+    return {m, q};
+}
+
 LADDER_STEP Value Multiply(Value a, Value b) {
     // The exact product lies in [2^126, 2^128): one place to normalise when
     // its top bit is clear, done without a branch (either case is common).
@@ -67,39 +76,27 @@ LADDER_STEP Value Multiply(Value a, Value b) {
     const std::uint64_t shift = (high >> 63) ^ 1;
     high = (high << shift) | ((low >> 63) & shift);
     low <<= shift;
-    // Rounded at bit 64 as in RoundTo64Bits: the carry out of the low word.
-    const std::uint64_t increment = (kTopBit - 1) + (high & 1);
-    const std::uint64_t m = high + (low + increment < low);
-    const int q = a.q + b.q + 64 - static_cast<int>(shift);
-    if (m == 0) [[unlikely]]
-        return {kTopBit, q + 1};  // carried out: the next power of two
-    return {m, q};
+    return RoundToHigh(high, low, a.q + b.q + 64 - static_cast<int>(shift));
 }
 
 // The general sum of two values, for terms too small for the sums below.
 Value Add(Value a, Value b) {
     if (a.q < b.q) std::swap(a, b);
-    const unsigned distance = static_cast<unsigned>(a.q - b.q);
-    // b aligned under a's 128-bit image; beyond 64 places its lost bits are
-    // kept as one sticky bit, far below the rounding position.
-    Wide y;
-    if (distance <= 64) {
-        y = (static_cast<Wide>(b.m) << 64) >> distance;
-    } else if (distance < 128) {
-        y = (b.m >> (distance - 64)) | static_cast<std::uint64_t>((b.m << (128 - distance)) != 0);
-    } else {
-        y = 1;
-    }
+    const int distance = a.q - b.q;
+    // b lies below half a unit in a's last place: the sum rounds to a.
+    if (distance > 64) return a;
+    // Exactly, b aligned under a's significand (no bit of b is lost).
     const Wide x = static_cast<Wide>(a.m) << 64;
-    Wide sum = x + y;
+    Wide sum = x + ((static_cast<Wide>(b.m) << 64) >> distance);
     int q = a.q;
-    if (sum < x) {  // a carry out of 128 bits: one place down, the lost bit kept sticky
-        sum = (sum >> 1) | (sum & 1) | (Wide{1} << 127);
+    if (sum < x) {
+        // Carried out of 128 bits: one place down. The bit shifted out is
+        // zero, for a carry needs distance < 64, which leaves b's last bit
+        // above bit 0.
+        sum = (sum >> 1) | (Wide{1} << 127);
         ++q;
     }
-    const Wide rounded = RoundTo64Bits(sum >> 1 | (sum & 1));  // below 2^127 for RoundTo64Bits
-    const int zeros = LeadingZeros(rounded);
-    return {static_cast<std::uint64_t>((rounded << zeros) >> 64), q + 1 - zeros};
+    return RoundToHigh(static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum), q);
 }
 
 // Sums of knockout terms held as 128-bit integers in units of 2^-124. A term
