@@ -51,11 +51,12 @@ LADDER_STEP int LeadingZeros(Wide n) {
 // value rounds up; then the dropped bits are cleared.
 LADDER_STEP Wide RoundTo64Bits(Wide n) {
     const auto high = static_cast<std::uint64_t>(n >> 64);
+    const auto low = static_cast<std::uint64_t>(n);
     if (high == 0) return n;  // 64 bits at most: exact
     const int dropped = 64 - std::countl_zero(high);  // 1 to 63: all in the low word
-    const std::uint64_t below = (std::uint64_t{1} << dropped) - 1;
-    const std::uint64_t lowestKept = (static_cast<std::uint64_t>(n) >> dropped) & 1;
-    return (n + ((below >> 1) + lowestKept)) & ~static_cast<Wide>(below);
+    const std::uint64_t below = ~(~std::uint64_t{0} << dropped);
+    const std::uint64_t rounded = low + ((below >> 1) + ((low >> dropped) & 1));
+    return (static_cast<Wide>(high + (rounded < low)) << 64) | (rounded & ~below);
 }
 
 // high x 2^64 + low, high's top bit set, rounded to high's 64 bits as in
@@ -143,7 +144,7 @@ LADDER_STEP std::uint64_t Nearest(Wide n, int shift) {
 
 // The three numbers of a seat with chance c (below 2) and points scale k:
 // each product with k or 100 rounded, then cut to a whole number.
-RowResult IntegerSeatResult(Value c, std::int32_t k) {
+LADDER_STEP RowResult IntegerSeatResult(Value c, std::int32_t k) {
     RowResult result;
     const auto scale = static_cast<std::uint64_t>(k);
     if (c.q <= -64) {
@@ -185,6 +186,31 @@ constexpr auto kTermOf = [] {
     }
     return terms;
 }();
+
+// The twelve outcomes of the two semifinals (seats 0 to 3): a beats b and c
+// beats d, a being in seat 1's semifinal; and the numbers of the terms they
+// begin for a (final against c) and for c (final against a).
+struct SemifinalResults {
+    int a, b, c, d, termOfA, termOfC;
+};
+constexpr auto kSemifinalResults = [] {
+    std::array<SemifinalResults, 12> results{};
+    constexpr int kPairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+    int n = 0;
+    for (const auto& p : kPairings)
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                const int a = p[i], b = p[1 - i], c = p[2 + j], d = p[3 - j];
+                results[n++] = {a, b, c, d, kTermOf[a][b][c], kTermOf[c][d][a]};
+            }
+    return results;
+}();
+
+// f(0), f(1), ..., f(n - 1), each index a compile-time constant.
+template <int n, class F>
+LADDER_STEP void ForEachIndex(F&& f) {
+    [&f]<int... i>(std::integer_sequence<int, i...>) { (f(std::integral_constant<int, i>{}), ...); }(std::make_integer_sequence<int, n>{});
+}
 
 // E(a, b) for a pair whose gap the table serves (seats 0 to 3 here).
 LADDER_STEP Extended80 TabledExpectancy(const Ratings& ratings, int a, int b) {
@@ -238,29 +264,29 @@ struct IntegerArithmetic {
                     eq[a][b] = v.q;
                 }
         const auto e = [&](int a, int b) { return Value{em[a][b], eq[a][b]}; };
-        constexpr int kPairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
-        for (const auto& p : kPairings)
-            for (int i = 0; i < 2; ++i)
-                for (int j = 0; j < 2; ++j) {
-                    const int a = p[i], b = p[1 - i], c = p[2 + j], d = p[3 - j];
-                    const Value semifinals = Multiply(e(a, b), e(c, d));
-                    if (a < count) {
-                        const Value term = Multiply(semifinals, e(a, c));
-                        tm[a][kTermOf[a][b][c]] = term.m;
-                        tq[a][kTermOf[a][b][c]] = term.q;
-                    }
-                    if (c < count) {
-                        const Value term = Multiply(semifinals, e(c, a));
-                        tm[c][kTermOf[c][d][a]] = term.m;
-                        tq[c][kTermOf[c][d][a]] = term.q;
-                    }
-                }
+        // Unrolled, so that every place in the arrays is fixed.
+        ForEachIndex<12>([&](auto i) {
+            constexpr SemifinalResults r = kSemifinalResults[i];
+            const Value semifinals = Multiply(e(r.a, r.b), e(r.c, r.d));
+            if (r.a < count) {
+                const Value term = Multiply(semifinals, e(r.a, r.c));
+                tm[r.a][r.termOfA] = term.m;
+                tq[r.a][r.termOfA] = term.q;
+            }
+            if (r.c < count) {
+                const Value term = Multiply(semifinals, e(r.c, r.a));
+                tm[r.c][r.termOfC] = term.m;
+                tq[r.c][r.termOfC] = term.q;
+            }
+        });
         // The seats' sums side by side.
-        for (int x = 0; x < count; ++x) {
-            const Value terms[6] = {{tm[x][0], tq[x][0]}, {tm[x][1], tq[x][1]}, {tm[x][2], tq[x][2]},
-                                    {tm[x][3], tq[x][3]}, {tm[x][4], tq[x][4]}, {tm[x][5], tq[x][5]}};
-            chances[x] = ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue));
-        }
+        ForEachIndex<4>([&](auto x) {
+            if (x < count) {
+                const Value terms[6] = {{tm[x][0], tq[x][0]}, {tm[x][1], tq[x][1]}, {tm[x][2], tq[x][2]},
+                                        {tm[x][3], tq[x][3]}, {tm[x][4], tq[x][4]}, {tm[x][5], tq[x][5]}};
+                chances[x] = ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue));
+            }
+        });
     }
 
     static RowResult SeatResult(Extended80 chance, std::int32_t k) { return IntegerSeatResult(From(chance), k); }
@@ -480,8 +506,12 @@ bool MatchEvaluation::EveryPairTabled() const {
 }
 
 Extended80 MatchEvaluation::Chance(int seat) {
+    if (knownChances_ & (1u << (seat - 1))) return chances_[seat - 1];
+    return WorkOutChance(seat);
+}
+
+Extended80 MatchEvaluation::WorkOutChance(int seat) {
     const unsigned bit = 1u << (seat - 1);
-    if (knownChances_ & bit) return chances_[seat - 1];
     if (!triedEveryChance_) {
         triedEveryChance_ = true;
         // No pair can fail: every seat may be worked out now, in any order.

@@ -88,6 +88,7 @@ private:
     RowResult EvaluateSeatWith(Arithmetic, int seat, std::int32_t k);
     Extended80 Pair(int a, int b);
     Extended80 Chance(int seat);  // a group seat's
+    [[gnu::noinline]] Extended80 WorkOutChance(int seat);
     bool EveryPairTabled() const;
 
     MatchMode mode_;
