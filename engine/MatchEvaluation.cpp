@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -142,11 +143,24 @@ LADDER_STEP std::uint64_t Nearest(Wide n, int shift) {
     return static_cast<std::uint64_t>((n + ((Wide{1} << (shift - 1)) - 1) + (whole & 1)) >> shift);
 }
 
+// A seat's three numbers, the first two packed as the register that returns
+// them: filled field by field, the compiler would assemble that register
+// from two smaller stores, a load the processor cannot forward.
+LADDER_STEP RowResult Row(std::int32_t winPoints, std::int32_t lossPoints, std::int32_t winPercent) {
+    const std::uint64_t points =
+        static_cast<std::uint32_t>(winPoints) | (std::uint64_t{static_cast<std::uint32_t>(lossPoints)} << 32);
+    RowResult result;
+    static_assert(offsetof(RowResult, LossPoints) == offsetof(RowResult, WinPoints) + 4);
+    std::memcpy(&result.WinPoints, &points, sizeof points);
+    result.WinPercent = winPercent;
+    return result;
+}
+
 // The three numbers of a seat with chance c (below 2) and points scale k:
 // each product with k or 100 rounded, then cut to a whole number.
 LADDER_STEP RowResult IntegerSeatResult(Value c, std::int32_t k) {
-    RowResult result;
     const auto scale = static_cast<std::uint64_t>(k);
+    std::int32_t winPoints;
     if (c.q <= -64) {
         // c < 1. 1 - c rounds to a multiple of 2^-64 (it lies in [1/2, 1]):
         // 1 - j x 2^-64 with j = c x 2^64 rounded, ties to even (the even j
@@ -154,17 +168,15 @@ LADDER_STEP RowResult IntegerSeatResult(Value c, std::int32_t k) {
         const int shift = -c.q - 64;
         const std::uint64_t j = shift == 0 ? c.m : static_cast<std::uint64_t>(Nearest(c.m, shift));
         const Wide u = (Wide{1} << 64) - j;
-        result.WinPoints = Truncated(RoundTo64Bits(u * scale), 64);
+        winPoints = Truncated(RoundTo64Bits(u * scale), 64);
     } else {
         // 1 <= c < 2: 1 - c = -(m - 2^63) x 2^-63, exact, zero or negative.
         const Wide n = c.m - kTopBit;
-        result.WinPoints = -Truncated(RoundTo64Bits(n * scale), 63);
+        winPoints = -Truncated(RoundTo64Bits(n * scale), 63);
     }
-    result.LossPoints = Truncated(RoundTo64Bits(static_cast<Wide>(c.m) * scale), -c.q);
-    result.WinPercent = static_cast<std::int32_t>(Nearest(RoundTo64Bits(static_cast<Wide>(c.m) * 100), -c.q));
-    return result;
+    return Row(winPoints, Truncated(RoundTo64Bits(static_cast<Wide>(c.m) * scale), -c.q),
+               static_cast<std::int32_t>(Nearest(RoundTo64Bits(static_cast<Wide>(c.m) * 100), -c.q)));
 }
-
 
 // The other three seats of seat x, in increasing order.
 constexpr std::array<int, 3> OthersOf(int x) {
@@ -377,11 +389,7 @@ struct X87Arithmetic {
     static RowResult SeatResult(Extended80 chance, std::int32_t k) {
         const long double c = From(chance);
         const auto scale = static_cast<long double>(k);
-        RowResult result;
-        result.WinPoints = Truncated((1.0L - c) * scale);
-        result.LossPoints = Truncated(c * scale);
-        result.WinPercent = Nearest(c * 100.0L);
-        return result;
+        return Row(Truncated((1.0L - c) * scale), Truncated(c * scale), Nearest(c * 100.0L));
     }
 };
 #endif
