@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -296,7 +297,7 @@ struct IntegerArithmetic {
             if (x < count) {
                 const Value terms[6] = {{tm[x][0], tq[x][0]}, {tm[x][1], tq[x][1]}, {tm[x][2], tq[x][2]},
                                         {tm[x][3], tq[x][3]}, {tm[x][4], tq[x][4]}, {tm[x][5], tq[x][5]}};
-                chances[x] = ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue));
+                std::construct_at(&chances[x], ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue)));
             }
         });
     }
@@ -372,10 +373,10 @@ struct X87Arithmetic {
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
                 if (a != b) Put(e[a][b], TabledExpectancy(ratings, a, b));
-        chances[0] = ToExtended(Chance<0>(e));
-        chances[1] = ToExtended(Chance<1>(e));
-        chances[2] = ToExtended(Chance<2>(e));
-        if (count == 4) chances[3] = ToExtended(Chance<3>(e));
+        std::construct_at(&chances[0], ToExtended(Chance<0>(e)));
+        std::construct_at(&chances[1], ToExtended(Chance<1>(e)));
+        std::construct_at(&chances[2], ToExtended(Chance<2>(e)));
+        if (count == 4) std::construct_at(&chances[3], ToExtended(Chance<3>(e)));
     }
 
     // Toward zero and to nearest (ties to even, the environment's rounding),
@@ -471,11 +472,6 @@ RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithm
 
 }  // namespace detail
 
-MatchEvaluation::MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic)
-    : mode_(mode), arithmetic_(arithmetic), ratings_(ratings), seatCount_(EvaluatedSeats(mode, ratings).count) {
-    WithArithmetic(arithmetic, [](auto) { return 0; });  // fails at once for an arithmetic the build lacks
-}
-
 RowResult MatchEvaluation::EvaluateSeat(int seat, StatusChoice status) {
     CheckSeat(mode_, seat);
     const std::int32_t k = KFactor(status, ratings_[seat - 1]);
@@ -514,7 +510,7 @@ bool MatchEvaluation::EveryPairTabled() const {
 }
 
 Extended80 MatchEvaluation::Chance(int seat) {
-    if (knownChances_ & (1u << (seat - 1))) return chances_[seat - 1];
+    if (knownChances_ & (1u << (seat - 1))) return chances_.seat[seat - 1];
     return WorkOutChance(seat);
 }
 
@@ -525,18 +521,19 @@ Extended80 MatchEvaluation::WorkOutChance(int seat) {
         // No pair can fail: every seat may be worked out now, in any order.
         if (EveryPairTabled()) {
             WithArithmetic(arithmetic_, [&](auto kind) {
-                decltype(kind)::EveryChance(ratings_, seatCount_, chances_);
+                decltype(kind)::EveryChance(ratings_, seatCount_, chances_.seat);
                 return 0;
             });
             knownChances_ = static_cast<std::uint8_t>((1u << seatCount_) - 1);
-            if (knownChances_ & bit) return chances_[seat - 1];
+            if (knownChances_ & bit) return chances_.seat[seat - 1];
         }
     }
     // Only the pairs this seat needs, each taken once for the whole match.
     const auto pair = [this](int a, int b) { return Pair(a, b); };
-    chances_[seat - 1] = WithArithmetic(arithmetic_, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); });
+    std::construct_at(&chances_.seat[seat - 1],
+                      WithArithmetic(arithmetic_, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); }));
     knownChances_ |= bit;
-    return chances_[seat - 1];
+    return chances_.seat[seat - 1];
 }
 
 }  // namespace ladder

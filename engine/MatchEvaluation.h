@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 
 #include "Extended80.h"
 
@@ -78,7 +79,12 @@ RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithm
 // fails exactly when EvaluateSeat fails for it.
 class MatchEvaluation {
 public:
-    MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic);
+    MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic)
+        : mode_(mode), arithmetic_(arithmetic), ratings_(ratings),
+          seatCount_(mode == MatchMode::Duel ? 2 : mode == MatchMode::Group ? (ratings[3] != 0 ? 4 : 3) : 0) {
+        if (arithmetic == MatchArithmetic::X87 && !kHasX87MatchArithmetic)
+            throw std::invalid_argument("no x87 arithmetic in this build");
+    }
 
     // seat as for EvaluateSeat. May throw FloatOverflowError.
     RowResult EvaluateSeat(int seat, StatusChoice status);
@@ -100,7 +106,12 @@ private:
     std::uint64_t pairSignificand_[4][4];  // [a - 1][b - 1]: E(a, b)
     std::uint16_t pairExponent_[4][4];
     std::uint16_t knownPairs_ = 0;  // bit 4 (a - 1) + b - 1
-    Extended80 chances_[4];         // [seat - 1]
+    // Not cleared on construction either: only those in knownChances_ are
+    // read, each made with std::construct_at.
+    union Chances {
+        Chances() {}
+        Extended80 seat[4];
+    } chances_;
     std::uint8_t knownChances_ = 0;
     bool triedEveryChance_ = false;
 };

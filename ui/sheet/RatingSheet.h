@@ -19,15 +19,16 @@ enum class ResultColumn { Win, Loss, Prob };
 
 // Rows are indexed 0 to 3 here (row N is index N - 1). Texts are UTF-8.
 struct RatingSheet {
+    // Called right after each result text is written, so a bound window shows
+    // every text at once, also those written before a failure. (First, beside
+    // the rating texts that a run reads with it.)
+    std::function<void(int rowIndex, ResultColumn column, const std::string& text)> OnResultWritten;
+
     std::array<std::string, 4> RatingText{"0", "0", "0", "0"};
     std::array<StatusChoice, 4> Status{};
     std::array<std::string, 4> WinText{"0", "0", "0", "0"};
     std::array<std::string, 4> LossText{"0", "0", "0", "0"};
     std::array<std::string, 4> ProbText{"0", "0", "0", "0"};
-
-    // Called right after each result text is written, so a bound window shows
-    // every text at once, also those written before a failure.
-    std::function<void(int rowIndex, ResultColumn column, const std::string& text)> OnResultWritten;
 
     std::string& ResultText(int rowIndex, ResultColumn column);
 };
