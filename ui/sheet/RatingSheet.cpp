@@ -35,6 +35,9 @@ std::string ConversionMessage(std::string_view text) {
     if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
 }
 
+// Out of line, so that the reading itself stays small.
+[[noreturn, gnu::noinline, gnu::cold]] void Reject(std::string_view text) { throw ConversionError(text); }
+
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -59,11 +62,11 @@ std::int32_t ParseRating(std::string_view text) {
     bool negative = false;
     if (i < text.size() && text[i] == '$') {
         ++i;
-        if (i == text.size()) throw ConversionError(text);
+        if (i == text.size()) Reject(text);
         std::uint32_t value = 0;
         for (; i < text.size(); ++i) {
             const int digit = HexDigitValue(text[i]);
-            if (digit < 0 || value > 0x0FFFFFFFU) throw ConversionError(text);
+            if (digit < 0 || value > 0x0FFFFFFFU) Reject(text);
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
         return static_cast<std::int32_t>(value);
@@ -72,11 +75,11 @@ std::int32_t ParseRating(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    if (i == text.size()) throw ConversionError(text);
+    if (i == text.size()) Reject(text);
     std::uint32_t value = 0;
     const auto digit = [&text](std::size_t at) {
         const auto d = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) - '0';
-        if (d > 9) throw ConversionError(text);
+        if (d > 9) Reject(text);
         return d;
     };
     if (text.size() - i <= 9) {
@@ -85,11 +88,11 @@ std::int32_t ParseRating(std::string_view text) {
     } else {
         for (; i < text.size(); ++i) {
             const std::uint32_t d = digit(i);
-            if (value > 214748364U) throw ConversionError(text);
+            if (value > 214748364U) Reject(text);
             value = value * 10 + d;
         }
     }
-    if (value > 2147483647U) throw ConversionError(text);
+    if (value > 2147483647U) Reject(text);
     const auto magnitude = static_cast<std::int32_t>(value);
     return negative ? -magnitude : magnitude;
 }
