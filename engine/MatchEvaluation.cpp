@@ -225,9 +225,32 @@ LADDER_STEP void ForEachIndex(F&& f) {
     [&f]<int... i>(std::integer_sequence<int, i...>) { (f(std::integral_constant<int, i>{}), ...); }(std::make_integer_sequence<int, n>{});
 }
 
+// An expectancy as its parts: the 64-bit significand and the biased exponent
+// of a positive Extended80.
+struct Entry {
+    std::uint64_t significand;
+    std::uint16_t exponent;
+};
+
+LADDER_STEP Entry EntryOf(Extended80 e) { return {e.Significand(), e.BiasedExponent()}; }
+
+// Whether the table serves every pair of seats: then no pair can fail.
+LADDER_STEP bool EveryPairTabled(const Ratings& ratings) {
+    // A gap of up to 4936 either way is in the table.
+    static_assert(-kFirstTabledDifference <= kLastTabledDifference);
+    bool tabled = true;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratings[b]) -
+                                                     static_cast<std::uint32_t>(ratings[a]));
+            tabled = tabled && d >= kFirstTabledDifference && d <= -kFirstTabledDifference;
+        }
+    return tabled;
+}
+
 // E(a, b) for a pair whose gap the table serves (seats 0 to 3 here).
-LADDER_STEP Extended80 TabledExpectancy(const Ratings& ratings, int a, int b) {
-    return WinExpectancy(ratings[a], ratings[b]);
+LADDER_STEP Entry TabledExpectancy(const Ratings& ratings, int a, int b) {
+    return EntryOf(WinExpectancy(ratings[a], ratings[b]));
 }
 
 // Each arithmetic below gives, for the seat x of a knockout, the six terms
@@ -239,12 +262,13 @@ LADDER_STEP Extended80 TabledExpectancy(const Ratings& ratings, int a, int b) {
 struct IntegerArithmetic {
     static constexpr Value kOneThirdValue{0xAAAAAAAAAAAAAAABULL, 0x3FFD - kExtendedBias - 63};
 
-    LADDER_STEP static Value From(Extended80 v) { return {v.Significand(), v.BiasedExponent() - kExtendedBias - 63}; }
+    LADDER_STEP static Value From(Entry e) { return {e.significand, e.exponent - kExtendedBias - 63}; }
+    LADDER_STEP static Value From(Extended80 v) { return From(EntryOf(v)); }
     static Extended80 ToExtended(Value v) {
         return Extended80::FromParts(false, static_cast<std::uint16_t>(v.q + 63 + kExtendedBias), v.m);
     }
 
-    // pair(a, b) gives E(a, b) for seats 1 to 4.
+    // pair(a, b) gives E(a, b) for seats 1 to 4, as an Entry.
     template <class Pair>
     static Extended80 Knockout(int x, Pair&& pair) {
         const auto e = [&pair](int a, int b) { return From(pair(a, b)); };
@@ -321,11 +345,9 @@ struct X87Arithmetic {
 
     // An expectancy put where the unit will load it, its ten bytes written
     // with integer stores: an x87 store costs several times as much.
-    LADDER_STEP static void Put(long double& slot, Extended80 e) {
-        const std::uint64_t significand = e.Significand();
-        const std::uint16_t top = e.BiasedExponent();  // positive
-        std::memcpy(&slot, &significand, sizeof significand);
-        std::memcpy(reinterpret_cast<unsigned char*>(&slot) + sizeof significand, &top, sizeof top);
+    LADDER_STEP static void Put(long double& slot, Entry e) {
+        std::memcpy(&slot, &e.significand, sizeof e.significand);
+        std::memcpy(reinterpret_cast<unsigned char*>(&slot) + sizeof e.significand, &e.exponent, sizeof e.exponent);
     }
 
     // Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
@@ -438,8 +460,13 @@ std::int32_t KFactor(StatusChoice status, std::int32_t rating) {
 
 Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic arithmetic) {
     if (seat < 1 || seat > 4) throw std::invalid_argument("seat must be 1 to 4");
-    const auto pair = [&ratings](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); };
-    return WithArithmetic(arithmetic, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); });
+    return WithArithmetic(arithmetic, [&](auto kind) {
+        // Straight from the table when no pair can fail.
+        if (EveryPairTabled(ratings))
+            return decltype(kind)::Knockout(seat, [&](int a, int b) { return TabledExpectancy(ratings, a - 1, b - 1); });
+        return decltype(kind)::Knockout(
+            seat, [&](int a, int b) { return EntryOf(WinExpectancy(ratings[a - 1], ratings[b - 1])); });
+    });
 }
 
 RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
@@ -459,7 +486,7 @@ Extended80 KnockoutWinChanceOf(int seat, const PairExpectancies& e, MatchArithme
         for (int b = 0; b < 4; ++b)
             if (a != b && !(e[a][b] > Extended80() && e[a][b] <= Extended80::FromInt(1) && !e[a][b].IsSubnormal()))
                 throw std::invalid_argument("expectancies are normal values in (0, 1]");
-    const auto pair = [&e](int a, int b) { return e[a - 1][b - 1]; };
+    const auto pair = [&e](int a, int b) { return EntryOf(e[a - 1][b - 1]); };
     return WithArithmetic(arithmetic, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); });
 }
 
@@ -485,7 +512,7 @@ RowResult MatchEvaluation::EvaluateSeatWith(A, int seat, std::int32_t k) {
     return A::SeatResult(Chance(seat), k);
 }
 
-Extended80 MatchEvaluation::Pair(int a, int b) {
+MatchEvaluation::PairParts MatchEvaluation::Pair(int a, int b) {
     const unsigned bit = 1u << (4 * (a - 1) + b - 1);
     if (!(knownPairs_ & bit)) {
         const Extended80 v = WinExpectancy(ratings_[a - 1], ratings_[b - 1]);
@@ -493,20 +520,7 @@ Extended80 MatchEvaluation::Pair(int a, int b) {
         pairExponent_[a - 1][b - 1] = v.BiasedExponent();
         knownPairs_ |= bit;
     }
-    return Extended80::FromParts(false, pairExponent_[a - 1][b - 1], pairSignificand_[a - 1][b - 1]);
-}
-
-bool MatchEvaluation::EveryPairTabled() const {
-    // A gap of up to 4936 either way is served from the table, and never fails.
-    static_assert(-kFirstTabledDifference <= kLastTabledDifference);
-    bool tabled = true;
-    for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b) {
-            const auto d = static_cast<std::int32_t>(static_cast<std::uint32_t>(ratings_[b]) -
-                                                     static_cast<std::uint32_t>(ratings_[a]));
-            tabled = tabled && d >= kFirstTabledDifference && d <= -kFirstTabledDifference;
-        }
-    return tabled;
+    return {pairSignificand_[a - 1][b - 1], pairExponent_[a - 1][b - 1]};
 }
 
 Extended80 MatchEvaluation::Chance(int seat) {
@@ -519,7 +533,7 @@ Extended80 MatchEvaluation::WorkOutChance(int seat) {
     if (!triedEveryChance_) {
         triedEveryChance_ = true;
         // No pair can fail: every seat may be worked out now, in any order.
-        if (EveryPairTabled()) {
+        if (EveryPairTabled(ratings_)) {
             WithArithmetic(arithmetic_, [&](auto kind) {
                 decltype(kind)::EveryChance(ratings_, seatCount_, chances_.seat);
                 return 0;
@@ -529,7 +543,10 @@ Extended80 MatchEvaluation::WorkOutChance(int seat) {
         }
     }
     // Only the pairs this seat needs, each taken once for the whole match.
-    const auto pair = [this](int a, int b) { return Pair(a, b); };
+    const auto pair = [this](int a, int b) {
+        const PairParts parts = Pair(a, b);
+        return Entry{parts.significand, parts.exponent};
+    };
     std::construct_at(&chances_.seat[seat - 1],
                       WithArithmetic(arithmetic_, [&](auto kind) { return decltype(kind)::Knockout(seat, pair); }));
     knownChances_ |= bit;

@@ -92,10 +92,13 @@ public:
 private:
     template <class Arithmetic>
     RowResult EvaluateSeatWith(Arithmetic, int seat, std::int32_t k);
-    Extended80 Pair(int a, int b);
+    struct PairParts {
+        std::uint64_t significand;
+        std::uint16_t exponent;
+    };
+    PairParts Pair(int a, int b);
     Extended80 Chance(int seat);  // a group seat's
     [[gnu::noinline]] Extended80 WorkOutChance(int seat);
-    bool EveryPairTabled() const;
 
     MatchMode mode_;
     MatchArithmetic arithmetic_;
