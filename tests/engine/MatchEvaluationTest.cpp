@@ -359,7 +359,7 @@ Extended80 Store(mpfr_ptr r) {
     return Extended80::FromParts(false, static_cast<std::uint16_t>(mpfr_get_exp(r) + 16382), mpfr_get_uj(m.get(), MPFR_RNDN));
 }
 
-Extended80 MpfrKnockoutChance(int x, const detail::PairExpectancies& e) {
+Extended80 MpfrKnockoutChance(int x, const ladder::detail::PairExpectancies& e) {
     int o[3];
     for (int s = 1, i = 0; s <= 4; ++s)
         if (s != x) o[i++] = s;
@@ -415,7 +415,7 @@ Extended80 RandomExpectancy(std::mt19937_64& random) {
 }
 
 detail::PairExpectancies RandomExpectancies(std::mt19937_64& random) {
-    detail::PairExpectancies e{};
+    ladder::detail::PairExpectancies e{};
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 4; ++b) e[a][b] = a == b ? Extended80::FromInt(1) : RandomExpectancy(random);
     // Often E(b, a) as the table pairs it with E(a, b), as ratings give them.
@@ -467,14 +467,14 @@ Extended80 RandomChance(std::mt19937_64& random) {
 TEST(FasterEvaluation, KnockoutStepsOnAnyExpectanciesAreThoseOfExtended80AndMpfr) {
     std::mt19937_64 random(18);
     for (int i = 0; i < 100000; ++i) {
-        const detail::PairExpectancies e = RandomExpectancies(random);
+        const ladder::detail::PairExpectancies e = RandomExpectancies(random);
         const int seat = 1 + static_cast<int>(random() % 4);
         const std::string expected = HexOf(ReferenceKnockoutWinChance(seat, e));
         if (i % 4 == 0) {
             ASSERT_EQ(HexOf(MpfrKnockoutChance(seat, e)), expected) << i;
         }
         for (const MatchArithmetic a : Arithmetics())
-            ASSERT_EQ(HexOf(detail::KnockoutWinChanceOf(seat, e, a)), expected) << i << " seat " << seat << ", " << NameOf(a);
+            ASSERT_EQ(HexOf(ladder::detail::KnockoutWinChanceOf(seat, e, a)), expected) << i << " seat " << seat << ", " << NameOf(a);
     }
 }
 
@@ -488,7 +488,7 @@ TEST(FasterEvaluation, SeatStepsOnAnyChanceAreThoseOfExtended80AndMpfr) {
                 ASSERT_EQ(Show(MpfrSeatResult(c, k)), Show(expected)) << HexOf(c) << " K " << k;
             }
             for (const MatchArithmetic a : Arithmetics())
-                ASSERT_EQ(Show(detail::SeatResultOf(c, k, a)), Show(expected)) << HexOf(c) << " K " << k << ", " << NameOf(a);
+                ASSERT_EQ(Show(ladder::detail::SeatResultOf(c, k, a)), Show(expected)) << HexOf(c) << " K " << k << ", " << NameOf(a);
         }
     }
 }
@@ -517,14 +517,14 @@ TEST(FasterEvaluation, SeatStepsAtTheEdges) {
     for (const auto& c : cases) {
         ASSERT_EQ(Show(ReferenceSeatResult(c.chance, c.k)), Show(c.expected)) << HexOf(c.chance);
         for (const MatchArithmetic a : Arithmetics())
-            EXPECT_EQ(Show(detail::SeatResultOf(c.chance, c.k, a)), Show(c.expected)) << HexOf(c.chance) << ", " << NameOf(a);
+            EXPECT_EQ(Show(ladder::detail::SeatResultOf(c.chance, c.k, a)), Show(c.expected)) << HexOf(c.chance) << ", " << NameOf(a);
     }
     for (const MatchArithmetic a : Arithmetics()) {
-        EXPECT_THROW(detail::SeatResultOf(Extended80::FromInt(2), 50, a), std::invalid_argument);
-        EXPECT_THROW(detail::SeatResultOf(Extended80(), 50, a), std::invalid_argument);
-        detail::PairExpectancies e{};
+        EXPECT_THROW(ladder::detail::SeatResultOf(Extended80::FromInt(2), 50, a), std::invalid_argument);
+        EXPECT_THROW(ladder::detail::SeatResultOf(Extended80(), 50, a), std::invalid_argument);
+        ladder::detail::PairExpectancies e{};
         for (auto& row : e) row.fill(Scaled(1, -1));
         e[0][1] = Scaled(3, -1);
-        EXPECT_THROW(detail::KnockoutWinChanceOf(1, e, a), std::invalid_argument);
+        EXPECT_THROW(ladder::detail::KnockoutWinChanceOf(1, e, a), std::invalid_argument);
     }
 }

@@ -33,7 +33,7 @@ inline Extended80 ReferenceKnockoutWinChance(int seat, const Ratings& ratings) {
     return ReferenceKnockoutChance(seat, [&](int a, int b) { return WinExpectancy(ratings[a - 1], ratings[b - 1]); });
 }
 
-inline Extended80 ReferenceKnockoutWinChance(int seat, const detail::PairExpectancies& e) {
+inline Extended80 ReferenceKnockoutWinChance(int seat, const ladder::detail::PairExpectancies& e) {
     return ReferenceKnockoutChance(seat, [&](int a, int b) { return e[a - 1][b - 1]; });
 }
 
