@@ -54,7 +54,7 @@ LADDER_STEP int LeadingZeros(Wide n) {
 LADDER_STEP Wide RoundTo64Bits(Wide n) {
     const auto high = static_cast<std::uint64_t>(n >> 64);
     const auto low = static_cast<std::uint64_t>(n);
-    if (high == 0) return n;  // 64 bits at most: exact
+    if (high == 0) return n;                          // 64 bits at most: exact
     const int dropped = 64 - std::countl_zero(high);  // 1 to 63: all in the low word
     const std::uint64_t below = ~(~std::uint64_t{0} << dropped);
     const std::uint64_t rounded = low + ((below >> 1) + ((low >> dropped) & 1));
@@ -222,7 +222,8 @@ constexpr auto kSemifinalResults = [] {
 // f(0), f(1), ..., f(n - 1), each index a compile-time constant.
 template <int n, class F>
 LADDER_STEP void ForEachIndex(F&& f) {
-    [&f]<int... i>(std::integer_sequence<int, i...>) { (f(std::integral_constant<int, i>{}), ...); }(std::make_integer_sequence<int, n>{});
+    [&f]<int... i>(std::integer_sequence<int, i...>) { (f(std::integral_constant<int, i>{}), ...); }
+    (std::make_integer_sequence<int, n>{});
 }
 
 // An expectancy as its parts: the 64-bit significand and the biased exponent
@@ -446,8 +447,7 @@ MatchMode MatchModeOf(std::int32_t, std::int32_t, std::int32_t r3, std::int32_t 
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings) {
     switch (mode) {
         case MatchMode::Duel: return SeatList{{1, 2, 0, 0}, 2};
-        case MatchMode::Group:
-            return ratings[3] != 0 ? SeatList{{1, 2, 3, 4}, 4} : SeatList{{1, 2, 3, 0}, 3};
+        case MatchMode::Group: return ratings[3] != 0 ? SeatList{{1, 2, 3, 4}, 4} : SeatList{{1, 2, 3, 0}, 3};
         case MatchMode::NoMatch: break;
     }
     return SeatList{};
@@ -463,7 +463,8 @@ Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic a
     return WithArithmetic(arithmetic, [&](auto kind) {
         // Straight from the table when no pair can fail.
         if (EveryPairTabled(ratings))
-            return decltype(kind)::Knockout(seat, [&](int a, int b) { return TabledExpectancy(ratings, a - 1, b - 1); });
+            return decltype(kind)::Knockout(seat,
+                                            [&](int a, int b) { return TabledExpectancy(ratings, a - 1, b - 1); });
         return decltype(kind)::Knockout(
             seat, [&](int a, int b) { return EntryOf(WinExpectancy(ratings[a - 1], ratings[b - 1])); });
     });

@@ -80,8 +80,12 @@ RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithm
 class MatchEvaluation {
 public:
     MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic)
-        : mode_(mode), arithmetic_(arithmetic), ratings_(ratings),
-          seatCount_(mode == MatchMode::Duel ? 2 : mode == MatchMode::Group ? (ratings[3] != 0 ? 4 : 3) : 0) {
+        : mode_(mode),
+          arithmetic_(arithmetic),
+          ratings_(ratings),
+          seatCount_(mode == MatchMode::Duel    ? 2
+                     : mode == MatchMode::Group ? (ratings[3] != 0 ? 4 : 3)
+                                                : 0) {
         if (arithmetic == MatchArithmetic::X87 && !kHasX87MatchArithmetic)
             throw std::invalid_argument("no x87 arithmetic in this build");
     }

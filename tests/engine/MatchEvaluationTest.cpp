@@ -164,7 +164,8 @@ std::vector<MatchArithmetic> Arithmetics() {
 const char* NameOf(MatchArithmetic a) { return a == MatchArithmetic::X87 ? "x87" : "integer"; }
 
 std::string Show(const Ratings& r) {
-    return std::to_string(r[0]) + ", " + std::to_string(r[1]) + ", " + std::to_string(r[2]) + ", " + std::to_string(r[3]);
+    return std::to_string(r[0]) + ", " + std::to_string(r[1]) + ", " + std::to_string(r[2]) + ", " +
+           std::to_string(r[3]);
 }
 
 std::string Show(const std::optional<RowResult>& x) {
@@ -197,17 +198,21 @@ std::optional<RowResult> Outcome(F&& f) {
 // ratings, and any 32-bit values.
 Ratings RandomRatings(std::mt19937_64& random) {
     const auto between = [&random](std::int64_t low, std::int64_t high) {
-        return static_cast<std::int32_t>(low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1)));
+        return static_cast<std::int32_t>(
+            low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1)));
     };
     Ratings r{};
     const int kind = between(0, 9);
     for (int s = 0; s < 4; ++s) {
         switch (kind) {
-            case 0: case 1: case 2: r[s] = between(600, 2800); break;
+            case 0:
+            case 1:
+            case 2: r[s] = between(600, 2800); break;
             case 3: r[s] = between(-3000, 12000); break;
             case 4: r[s] = between(-30000, 30000); break;
             case 5: {
-                static constexpr std::int32_t kGaps[] = {0, 1, 400, 4936, 4937, 7826, 7827, 15292, 15293, -4936, -4937, -15293};
+                static constexpr std::int32_t kGaps[] = {0,    1,     400,   4936,  4937,  7826,
+                                                         7827, 15292, 15293, -4936, -4937, -15293};
                 r[s] = (s == 0 ? 0 : r[0]) + 1500 + kGaps[between(0, 11)];
                 break;
             }
@@ -321,7 +326,8 @@ TEST(FasterEvaluation, SeatsOutsideTheModeAreRefused) {
         MatchEvaluation none(MatchMode::NoMatch, {1, 2, 0, 3}, a);
         EXPECT_THROW(none.EvaluateSeat(1, StatusChoice::FewerThan30), std::invalid_argument);
         EXPECT_THROW(KnockoutWinChance(0, {1, 2, 3, 4}, a), std::invalid_argument);
-        EXPECT_THROW(EvaluateSeat(MatchMode::Group, {1, 2, 3, 4}, 5, StatusChoice::FewerThan30, a), std::invalid_argument);
+        EXPECT_THROW(EvaluateSeat(MatchMode::Group, {1, 2, 3, 4}, 5, StatusChoice::FewerThan30, a),
+                     std::invalid_argument);
     }
     if (!kHasX87MatchArithmetic) {
         EXPECT_THROW(MatchEvaluation(MatchMode::Duel, {1, 2, 0, 0}, MatchArithmetic::X87), std::invalid_argument);
@@ -356,7 +362,8 @@ void Load(mpfr_ptr r, Extended80 v) {
 Extended80 Store(mpfr_ptr r) {
     Mpfr m;
     mpfr_mul_2si(m.get(), r, 64 - mpfr_get_exp(r), MPFR_RNDN);
-    return Extended80::FromParts(false, static_cast<std::uint16_t>(mpfr_get_exp(r) + 16382), mpfr_get_uj(m.get(), MPFR_RNDN));
+    return Extended80::FromParts(false, static_cast<std::uint16_t>(mpfr_get_exp(r) + 16382),
+                                 mpfr_get_uj(m.get(), MPFR_RNDN));
 }
 
 Extended80 MpfrKnockoutChance(int x, const ladder::detail::PairExpectancies& e) {
@@ -373,8 +380,10 @@ Extended80 MpfrKnockoutChance(int x, const ladder::detail::PairExpectancies& e) 
         mpfr_mul(term.get(), term.get(), factor.get(), MPFR_RNDN);
         Load(factor.get(), e[x - 1][z - 1]);
         mpfr_mul(term.get(), term.get(), factor.get(), MPFR_RNDN);
-        if (t == 0) mpfr_set(sum.get(), term.get(), MPFR_RNDN);
-        else mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
+        if (t == 0)
+            mpfr_set(sum.get(), term.get(), MPFR_RNDN);
+        else
+            mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
     }
     Load(factor.get(), kOneThird);
     mpfr_mul(sum.get(), sum.get(), factor.get(), MPFR_RNDN);
@@ -405,7 +414,9 @@ Extended80 SixByteValue(std::uint64_t s40, int exponent) {
 Extended80 RandomExpectancy(std::mt19937_64& random) {
     const std::uint64_t s = (random() & ((1ULL << 39) - 1)) | (1ULL << 39);
     switch (random() % 8) {
-        case 0: case 1: case 2: return WinExpectancy(0, static_cast<std::int32_t>(random() % 20229) - 4936);
+        case 0:
+        case 1:
+        case 2: return WinExpectancy(0, static_cast<std::int32_t>(random() % 20229) - 4936);
         case 3: return SixByteValue(s, -1 - static_cast<int>(random() % 128));
         case 4: return SixByteValue(s, -120 - static_cast<int>(random() % 9));
         case 5: return SixByteValue((1ULL << 40) - 1 - random() % 4, -1);
@@ -444,11 +455,13 @@ Extended80 RandomChance(std::mt19937_64& random) {
         case 1: return Extended80::FromParts(false, static_cast<std::uint16_t>(16383 - random() % 400), m);
         case 2: return Extended80::FromParts(false, 16383, m);  // [1, 2)
         case 3: {
-            const Extended80 specials[] = {Extended80::FromInt(1), ladder::testing::Scaled(1, -1), ladder::testing::Scaled(1, -64),
-                                           ladder::testing::Scaled(1, -65), ladder::testing::Scaled(3, -66), ladder::testing::Scaled(1, -66)};
+            const Extended80 specials[] = {Extended80::FromInt(1),          ladder::testing::Scaled(1, -1),
+                                           ladder::testing::Scaled(1, -64), ladder::testing::Scaled(1, -65),
+                                           ladder::testing::Scaled(3, -66), ladder::testing::Scaled(1, -66)};
             return nudged(specials[random() % 6]);
         }
-        case 4: case 5: {
+        case 4:
+        case 5: {
             const int bits = 1 + static_cast<int>(random() % 14);
             const std::uint64_t j = 1 + random() % ((1ULL << bits) - 1);
             return ladder::testing::Scaled(j, -bits);
@@ -474,7 +487,8 @@ TEST(FasterEvaluation, KnockoutStepsOnAnyExpectanciesAreThoseOfExtended80AndMpfr
             ASSERT_EQ(HexOf(MpfrKnockoutChance(seat, e)), expected) << i;
         }
         for (const MatchArithmetic a : Arithmetics())
-            ASSERT_EQ(HexOf(ladder::detail::KnockoutWinChanceOf(seat, e, a)), expected) << i << " seat " << seat << ", " << NameOf(a);
+            ASSERT_EQ(HexOf(ladder::detail::KnockoutWinChanceOf(seat, e, a)), expected)
+                << i << " seat " << seat << ", " << NameOf(a);
     }
 }
 
@@ -488,7 +502,8 @@ TEST(FasterEvaluation, SeatStepsOnAnyChanceAreThoseOfExtended80AndMpfr) {
                 ASSERT_EQ(Show(MpfrSeatResult(c, k)), Show(expected)) << HexOf(c) << " K " << k;
             }
             for (const MatchArithmetic a : Arithmetics())
-                ASSERT_EQ(Show(ladder::detail::SeatResultOf(c, k, a)), Show(expected)) << HexOf(c) << " K " << k << ", " << NameOf(a);
+                ASSERT_EQ(Show(ladder::detail::SeatResultOf(c, k, a)), Show(expected))
+                    << HexOf(c) << " K " << k << ", " << NameOf(a);
         }
     }
 }
@@ -503,21 +518,22 @@ TEST(FasterEvaluation, SeatStepsAtTheEdges) {
         RowResult expected;
     } cases[] = {
         {Scaled(1, -1), 50, {25, 25, 50}},
-        {Scaled(1, -2), 20, {15, 5, 25}},                   // 0.25 x 20 = 5 exactly
-        {Scaled(1, -3), 50, {43, 6, 12}},                   // 12.5 rounds to 12
-        {Scaled(3, -3), 50, {31, 18, 38}},                  // 37.5 rounds to 38
+        {Scaled(1, -2), 20, {15, 5, 25}},   // 0.25 x 20 = 5 exactly
+        {Scaled(1, -3), 50, {43, 6, 12}},   // 12.5 rounds to 12
+        {Scaled(3, -3), 50, {31, 18, 38}},  // 37.5 rounds to 38
         {one, 30, {0, 30, 100}},
-        {one + Scaled(1, -41), 20, {0, 20, 100}},           // above 1: -9.1e-12 truncates to 0
+        {one + Scaled(1, -41), 20, {0, 20, 100}},  // above 1: -9.1e-12 truncates to 0
         {one - Scaled(1, -40), 50, {0, 49, 100}},
-        {Scaled(1, -65), 50, {50, 0, 0}},                   // 1 - c ties: 1 (even)
-        {Scaled(3, -66), 50, {49, 0, 0}},                   // 1 - c rounds to 1 - 2^-64, x 50 stays below 50
-        {Scaled(1, -64), 50, {49, 0, 0}},                   // 1 - c = 1 - 2^-64 exactly
+        {Scaled(1, -65), 50, {50, 0, 0}},  // 1 - c ties: 1 (even)
+        {Scaled(3, -66), 50, {49, 0, 0}},  // 1 - c rounds to 1 - 2^-64, x 50 stays below 50
+        {Scaled(1, -64), 50, {49, 0, 0}},  // 1 - c = 1 - 2^-64 exactly
         {Scaled(1, -200), 50, {50, 0, 0}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(Show(ReferenceSeatResult(c.chance, c.k)), Show(c.expected)) << HexOf(c.chance);
         for (const MatchArithmetic a : Arithmetics())
-            EXPECT_EQ(Show(ladder::detail::SeatResultOf(c.chance, c.k, a)), Show(c.expected)) << HexOf(c.chance) << ", " << NameOf(a);
+            EXPECT_EQ(Show(ladder::detail::SeatResultOf(c.chance, c.k, a)), Show(c.expected))
+                << HexOf(c.chance) << ", " << NameOf(a);
     }
     for (const MatchArithmetic a : Arithmetics()) {
         EXPECT_THROW(ladder::detail::SeatResultOf(Extended80::FromInt(2), 50, a), std::invalid_argument);

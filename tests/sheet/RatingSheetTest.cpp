@@ -71,10 +71,12 @@ TEST(ParseRating, RejectedTextsQuoteTheWholeText) {
         "$100000000", "$G", "\xC2\xA0" "1500", "１５００", "%s%d", "<b>x</b>",
     };
     for (const char* text : rejected)
-        EXPECT_THAT(Parsing(text), FailsWith("'" + std::string(text) + "' is not a valid integer value")) << '"' << text << '"';
+        EXPECT_THAT(Parsing(text), FailsWith("'" + std::string(text) + "' is not a valid integer value"))
+            << '"' << text << '"';
     // what() stops at the NUL; the message holds it.
     const std::string withNul("12\0" "3", 4);
-    EXPECT_THAT(Parsing(withNul), Throws<ConversionError>(Property(&Failure::Message, std::string("'12\0" "3' is not a valid integer value", 35))));
+    const std::string quoted("'12\0" "3' is not a valid integer value", 35);
+    EXPECT_THAT(Parsing(withNul), Throws<ConversionError>(Property(&Failure::Message, quoted)));
 }
 
 TEST(ParseRating, MessagesLongerThan4096CharactersAreReplaced) {
@@ -268,13 +270,17 @@ std::string RandomRatingText(std::mt19937_64& random, int row) {
     if (kind < 72) return std::to_string(static_cast<std::int32_t>(random()));
     if (kind < 74) return std::to_string(between(2147483000LL, 2147483660LL)) + (between(0, 3) ? "" : "0");
     if (kind < 76) return std::to_string(between(1000000000LL, 99999999999LL));
-    if (kind < 79) return std::string(static_cast<std::size_t>(between(0, 12)), '0') + std::to_string(between(0, 999999999));
+    const auto repeated = [&](char c, std::int64_t low, std::int64_t high) {
+        return std::string(static_cast<std::size_t>(between(low, high)), c);
+    };
+    if (kind < 79) return repeated('0', 0, 12) + std::to_string(between(0, 999999999));
     if (kind < 82) {
         char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "$%0*llX", static_cast<int>(between(1, 9)), static_cast<unsigned long long>(between(0, 0xFFFFFFFFLL)));
+        std::snprintf(buffer, sizeof buffer, "$%0*llX", static_cast<int>(between(1, 9)),
+                      static_cast<unsigned long long>(between(0, 0xFFFFFFFFLL)));
         return buffer;
     }
-    if (kind < 85) return std::string(static_cast<std::size_t>(between(1, 3)), ' ') + (between(0, 1) ? "-" : "+") + std::to_string(between(0, 3000));
+    if (kind < 85) return repeated(' ', 1, 3) + (between(0, 1) ? "-" : "+") + std::to_string(between(0, 3000));
     if (kind < 88) return std::to_string(between(1, 9)) + "x";
     if (kind < 90) return "";
     if (kind < 92) return between(0, 1) ? "-" : "$";
@@ -286,7 +292,9 @@ std::string RandomRatingText(std::mt19937_64& random, int row) {
 // result texts and the failure's message.
 std::string RecordedRun(RatingSheet sheet, bool reference) {
     std::string record;
-    const auto written = [&](int row, const std::string& text) { record += std::to_string(row + 1) + ":" + text + " "; };
+    const auto written = [&](int row, const std::string& text) {
+        record += std::to_string(row + 1) + ":" + text + " ";
+    };
     sheet.OnResultWritten = [&](int row, ResultColumn, const std::string& text) { written(row, text); };
     std::string failure = "none";
     try {
@@ -347,7 +355,8 @@ TEST(ProcessSheet, RandomSheetsAsThePlainCommand) {
         }
         const std::string expected = RecordedRun(sheet, true);
         ASSERT_EQ(RecordedRun(sheet, false), expected)
-            << sheet.RatingText[0] << ", " << sheet.RatingText[1] << ", " << sheet.RatingText[2] << ", " << sheet.RatingText[3];
+            << sheet.RatingText[0] << ", " << sheet.RatingText[1] << ", " << sheet.RatingText[2] << ", "
+            << sheet.RatingText[3];
         failed += expected.find("| none") == std::string::npos;
         groups += expected.find("3:") != std::string::npos;
     }
