@@ -192,7 +192,6 @@ private:
 
 int main(int argc, char** argv) {
     ladder::EstablishArithmeticEnvironment();
-    ladder::WinExpectancy(0, 0);  // the table is built once, outside the timings
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -1,12 +1,14 @@
 #pragma once
 // Native backend: the x87 `long double` of x86 processors.
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <compare>
 #include <cstdint>
 #include <cstring>
 
+#include "Extended80Format.h"
 #include "Failures.h"
 
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
@@ -18,19 +20,22 @@ class Extended80 {
 public:
     constexpr Extended80() = default;
 
-    static Extended80 FromInt(std::int64_t n) { return Extended80(static_cast<long double>(n)); }
+    static constexpr Extended80 FromInt(std::int64_t n) { return Extended80(static_cast<long double>(n)); }
 
     // Fields of the format: sign, 15-bit biased exponent, 64-bit significand
     // with its explicit integer bit.
-    static Extended80 FromParts(bool negative, std::uint16_t biasedExponent, std::uint64_t significand) {
-        std::uint16_t top = static_cast<std::uint16_t>((biasedExponent & 0x7FFF) | (negative ? 0x8000 : 0));
-        long double v = 0;
-        std::memcpy(&v, &significand, 8);
-        std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &top, 2);
-        return Extended80(v);
+    static constexpr Extended80 FromParts(bool negative, std::uint16_t biasedExponent, std::uint64_t significand) {
+        // The ten bytes, then the padding that rounds long double up to its size.
+        struct Raw {
+            std::uint64_t significand;
+            std::uint16_t top;
+            std::uint16_t padding[(sizeof(long double) - 10) / 2];
+        };
+        static_assert(sizeof(Raw) == sizeof(long double));
+        return Extended80(std::bit_cast<long double>(Raw{significand, format80::Top(negative, biasedExponent), {}}));
     }
-    bool Negative() const { return Top() & 0x8000; }
-    std::uint16_t BiasedExponent() const { return Top() & 0x7FFF; }
+    bool Negative() const { return Top() & format80::kSignBit; }
+    std::uint16_t BiasedExponent() const { return Top() & format80::kExponentMask; }
     std::uint64_t Significand() const {
         std::uint64_t s;
         std::memcpy(&s, &value_, 8);
@@ -114,7 +119,7 @@ public:
     long double ToLongDouble() const { return value_; }
 
 private:
-    explicit Extended80(long double v) : value_(v) {}
+    explicit constexpr Extended80(long double v) : value_(v) {}
 
     std::uint16_t Top() const {
         std::uint16_t t;

@@ -2,13 +2,16 @@
 // The engine's failures. Every failure carries the message text the user sees.
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace ladder {
 
 class Failure : public std::exception {
 public:
     explicit Failure(std::string message) : message_(std::move(message)) {}
-    // The whole message; what() stops at a NUL that a typed text may hold.
+    // The whole message. what() is the same text as a C string, cut short
+    // should the message hold a NUL: ParseRating quotes whatever text it is
+    // given (only the batch reader turns away rating texts that hold one).
     const std::string& Message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
 

@@ -39,8 +39,8 @@ struct Value {
     int q;
 };
 
-constexpr int kExtendedBias = 16383;
-constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+constexpr int kExtendedBias = format80::kExponentBias;
+constexpr std::uint64_t kTopBit = format80::kIntegerBit;
 
 LADDER_STEP int LeadingZeros(Wide n) {
     const auto high = static_cast<std::uint64_t>(n >> 64);
@@ -249,9 +249,14 @@ LADDER_STEP bool EveryPairTabled(const Ratings& ratings) {
     return tabled;
 }
 
-// E(a, b) for a pair whose gap the table serves (seats 0 to 3 here).
+// E(a, b) for a pair whose gap the table serves (seats 0 to 3 here),
+// straight from the table's entry.
 LADDER_STEP Entry TabledExpectancy(const Ratings& ratings, int a, int b) {
-    return EntryOf(WinExpectancy(ratings[a], ratings[b]));
+    const auto d =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(ratings[b]) - static_cast<std::uint32_t>(ratings[a]));
+    // The entry's layout: see detail::kWinExpectancyTable.
+    const std::uint64_t entry = detail::kWinExpectancyTable[d - kFirstTabledDifference];
+    return {(entry & detail::kTableSignificandMask) << 24, static_cast<std::uint16_t>(entry >> 40)};
 }
 
 // Each arithmetic below gives, for the seat x of a knockout, the six terms
@@ -330,7 +335,7 @@ struct IntegerArithmetic {
     static RowResult SeatResult(Extended80 chance, std::int32_t k) { return IntegerSeatResult(From(chance), k); }
 };
 
-#if !defined(LADDER_SOFT_EXTENDED)
+#if defined(LADDER_EXTENDED_NATIVE)
 // ---------------------------------------------------------------------------
 // The x87 unit's own arithmetic, where Extended80 is its long double: with
 // the environment's 64-bit precision and rounding to nearest, each operation
@@ -423,7 +428,7 @@ struct X87Arithmetic {
 // Calls f with the arithmetic named.
 template <class F>
 decltype(auto) WithArithmetic(MatchArithmetic arithmetic, F&& f) {
-#if !defined(LADDER_SOFT_EXTENDED)
+#if defined(LADDER_EXTENDED_NATIVE)
     if (arithmetic == MatchArithmetic::X87) return f(X87Arithmetic{});
 #else
     if (arithmetic == MatchArithmetic::X87) throw std::invalid_argument("no x87 arithmetic in this build");

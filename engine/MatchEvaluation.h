@@ -32,7 +32,7 @@ struct SeatList {
 };
 
 // One third rounded to a 64-bit significand (above one third).
-inline const Extended80 kOneThird = Extended80::FromParts(false, 0x3FFD, 0xAAAAAAAAAAAAAAABULL);
+inline constexpr Extended80 kOneThird = Extended80::FromParts(false, 0x3FFD, 0xAAAAAAAAAAAAAAABULL);
 
 MatchMode MatchModeOf(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::int32_t r4);
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings);
@@ -43,10 +43,10 @@ std::int32_t KFactor(StatusChoice status, std::int32_t rating);
 // x87 unit's own where Extended80 is the x87 long double (the faster there),
 // exact integer arithmetic everywhere.
 enum class MatchArithmetic { X87, Integer };
-#if defined(LADDER_SOFT_EXTENDED)
-inline constexpr bool kHasX87MatchArithmetic = false;
-#else
+#if defined(LADDER_EXTENDED_NATIVE)
 inline constexpr bool kHasX87MatchArithmetic = true;
+#else
+inline constexpr bool kHasX87MatchArithmetic = false;
 #endif
 inline constexpr MatchArithmetic kMatchArithmetic =
     kHasX87MatchArithmetic ? MatchArithmetic::X87 : MatchArithmetic::Integer;

@@ -1,18 +1,17 @@
 #include "WinExpectancy.h"
 
-#include <vector>
-
 namespace ladder {
 
 namespace {
 
-constexpr int kExtendedBias = 16383;
 constexpr int kFloat48Bias = 129;
-constexpr std::uint64_t kHiddenBit40 = 1ULL << 39;
+constexpr int kFloat48SignificandBits = 40;
+constexpr std::uint64_t kHiddenBit40 = 1ULL << (kFloat48SignificandBits - 1);
+// The Float48 significand's place in the 64-bit one.
+constexpr int kDroppedBits = format80::kSignificandBits - kFloat48SignificandBits;
 
-const Extended80 kOne = Extended80::FromInt(1);
-const Extended80 kTen = Extended80::FromInt(10);
-const Extended80 kLargestWholeExponent = Extended80::FromInt(2147483647);
+constexpr Extended80 kTen = Extended80::FromInt(10);
+constexpr Extended80 kLargestWholeExponent = Extended80::FromInt(2147483647);
 
 Float48 Zero48() { return Float48{}; }
 
@@ -22,12 +21,12 @@ Float48 ToFloat48(Extended80 v) {
     if (!v.IsFinite()) ThrowFloatOverflow();
     const std::uint64_t m = v.Significand();
     // Zero and subnormal values (no integer bit) store as zero.
-    if (v.BiasedExponent() == 0 || (m >> 63) == 0) return Zero48();
+    if (v.BiasedExponent() == 0 || !(m & format80::kIntegerBit)) return Zero48();
 
-    int exponent = v.BiasedExponent() - kExtendedBias;
-    std::uint64_t s = m >> 24;
-    if (m & (1ULL << 23)) ++s;  // ties away from zero: bits 0-22 are not consulted
-    if (s == (1ULL << 40)) {
+    int exponent = v.BiasedExponent() - format80::kExponentBias;
+    std::uint64_t s = m >> kDroppedBits;
+    if (m & (1ULL << (kDroppedBits - 1))) ++s;  // ties away from zero: the bits below are not consulted
+    if (s == (1ULL << kFloat48SignificandBits)) {
         s = kHiddenBit40;
         ++exponent;
     }
@@ -50,8 +49,8 @@ Extended80 FromFloat48(const Float48& y) {
     for (int i = 0; i < 5; ++i) f |= static_cast<std::uint64_t>(y.bytes[1 + i]) << (8 * i);
     f &= kHiddenBit40 - 1;
     const bool negative = y.bytes[5] & 0x80;
-    return Extended80::FromParts(negative, static_cast<std::uint16_t>(e - kFloat48Bias + kExtendedBias),
-                                 (1ULL << 63) | (f << 24));
+    return Extended80::FromParts(negative, static_cast<std::uint16_t>(e - kFloat48Bias + format80::kExponentBias),
+                                 format80::kIntegerBit | (f << kDroppedBits));
 }
 
 Extended80 Power10(Extended80 x) {
@@ -94,17 +93,5 @@ Extended80 DirectWinExpectancy(std::int32_t difference) {
     const Extended80 q = kOne / u;
     return FromFloat48(ToFloat48(q));
 }
-
-namespace detail {
-
-const Extended80* BuildWinExpectancyTable() {
-    static std::vector<Extended80> values;
-    values.reserve(kLastTabledDifference - kFirstTabledDifference + 1);
-    for (std::int32_t d = kFirstTabledDifference; d <= kLastTabledDifference; ++d)
-        values.push_back(DirectWinExpectancy(d));
-    return values.data();
-}
-
-}  // namespace detail
 
 }  // namespace ladder

@@ -4,7 +4,8 @@
 #                             all of its tests, the Debian package round trip
 #                             included.
 # bash scripts/test.sh --all  the same, then the slower tiers (CI runs this):
-#                             the portable backend with its live comparison,
+#                             the MPFR and integer backends with their live
+#                             comparisons,
 #                             the sanitizers, a bounded run of each fuzz target,
 #                             and the ARM64 cross build under qemu-user.
 # Each stage ends with one line saying what it ran and how long it took.
@@ -33,13 +34,14 @@ run_default() {
   if ((EUID == 0)); then bash scripts/check-deb.sh; else echo "Skipped scripts/check-deb.sh: needs root"; fi
 }
 
+# preset: soft (MPFR) or integer.
 run_portable() {
-  if grep -q '^LADDER_SOFT_EXTENDED:BOOL=ON' build/default/CMakeCache.txt; then
-    echo "long double is not the x87 format here: the default build already is the portable one"
+  if ! grep -q '^LADDER_EXTENDED_BACKEND_USED:INTERNAL=native$' build/default/CMakeCache.txt; then
+    echo "long double is not the x87 format here: the default build already is a portable one"
     return
   fi
-  bash scripts/build.sh soft
-  ctest --preset soft
+  bash scripts/build.sh "$1"
+  ctest --preset "$1"
 }
 
 run_sanitizers() {
@@ -63,7 +65,8 @@ total=$SECONDS
 stage "install missing packages" bash scripts/install-deps.sh
 stage "default build, tests, package" run_default
 if ((all)); then
-  stage "portable backend (MPFR)" run_portable
+  stage "MPFR backend, compared live" run_portable soft
+  stage "integer backend, compared live" run_portable integer
   stage "sanitizers (ASan, UBSan)" run_sanitizers
   stage "fuzz targets" bash scripts/fuzz.sh
   stage "ARM64 cross build (qemu-user)" run_aarch64

@@ -109,9 +109,9 @@ TEST(MatchEvaluation, ChancesToTwentyDigits) {
 
     EXPECT_EQ(ToDecimalString(WinExpectancy(1400, 1000), 20), "0.90909090909099177225");
     EXPECT_EQ(ToDecimalString(WinExpectancy(1000, 1400), 20), "0.090909090909121914592");
-    EXPECT_EQ(WinExpectancy(4936, 0), Extended80::FromInt(1) - ladder::testing::Scaled(1, -40));
+    EXPECT_EQ(WinExpectancy(4936, 0), kOne - ladder::testing::Scaled(1, -40));
     // Above 1 by exactly 2^-41; equal ratings give exactly 0.25.
-    EXPECT_EQ(KnockoutWinChance(1, {6140, 1000, 1100, 1200}), Extended80::FromInt(1) + ladder::testing::Scaled(1, -41));
+    EXPECT_EQ(KnockoutWinChance(1, {6140, 1000, 1100, 1200}), kOne + ladder::testing::Scaled(1, -41));
     EXPECT_EQ(KnockoutWinChance(4, {-5, -5, -5, -5}), ladder::testing::Scaled(1, -2));
 }
 

@@ -9,11 +9,16 @@
 
 #include <optional>
 #include <random>
+#include <string>
 
 #include "TestSupport.h"
 
 using namespace ladder;
 using ladder::testing::HexOf;
+using ladder::testing::NeighbourOf;
+using ladder::testing::Outcome;
+using ladder::testing::Random;
+using ladder::testing::RandomOperand;
 
 namespace {
 
@@ -147,17 +152,18 @@ namespace {
 // Sets r (precision 64) to v exactly.
 void SetExact(mpfr_ptr r, Extended80 v) {
     const int biased = v.BiasedExponent();
-    mpfr_set_uj_2exp(r, v.Significand(), (biased ? biased : 1) - 16383 - 63, MPFR_RNDN);
+    mpfr_set_uj_2exp(r, v.Significand(), (biased ? biased : 1) - format80::kExponentBias - 63, MPFR_RNDN);
     if (v.Negative()) mpfr_neg(r, r, MPFR_RNDN);
 }
 
-// What an operation must give: the bytes of r as an x87 value, or the failure.
+// What an operation must give, as Outcome writes it: the bytes of r as an
+// x87 value, or the failure.
 std::string Expected(mpfr_ptr r) {
-    if (mpfr_nan_p(r)) return "invalid";
-    if (mpfr_inf_p(r)) return "overflow";
+    if (mpfr_nan_p(r)) return "! Invalid floating point operation";
+    if (mpfr_inf_p(r)) return "! Floating point overflow";
     const bool negative = mpfr_signbit(r);
-    if (mpfr_zero_p(r)) return negative ? "-0" : "+0";
-    const long biased = mpfr_get_exp(r) + 16382;
+    if (mpfr_zero_p(r)) return HexOf(Extended80::FromParts(negative, 0, 0));
+    const long biased = mpfr_get_exp(r) - 1 + format80::kExponentBias;
     Number m;
     mpfr_abs(m.get(), r, MPFR_RNDN);
     mpfr_mul_2si(m.get(), m.get(), 64 - mpfr_get_exp(r), MPFR_RNDN);
@@ -173,20 +179,7 @@ std::string Expected(mpfr_ptr r) {
 // to 64 bits with ties to even, subnormal or failing as the x87 does.
 TEST(MpfrReference, Extended80ArithmeticOnRandomOperands) {
     Reference ref;  // sets the x87 exponent range
-    std::mt19937_64 random(77);
-    const auto operand = [&random]() {
-        const bool negative = random() & 1;
-        std::uint64_t significand = random() | (1ULL << 63);
-        if (random() % 3 == 0) significand &= ~((1ULL << (random() % 63 + 1)) - 1);  // ties are likelier
-        const int kind = static_cast<int>(random() % 10);
-        int exponent = kind < 4   ? 16383 - 40 + static_cast<int>(random() % 81)
-                       : kind < 6 ? 1 + static_cast<int>(random() % 0x7FFE)
-                       : kind < 7 ? 0x7FFE - static_cast<int>(random() % 64)
-                       : kind < 8 ? 1 + static_cast<int>(random() % 64)
-                                  : 0;
-        if (exponent == 0) significand = kind == 8 ? significand >> (random() % 63 + 1) : 0;  // subnormal or zero
-        return Extended80::FromParts(negative, static_cast<std::uint16_t>(exponent), significand);
-    };
+    Random random(77);
     using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
     const struct {
         const char* name;
@@ -200,34 +193,92 @@ TEST(MpfrReference, Extended80ArithmeticOnRandomOperands) {
     };
     Number x, y, r;
     for (int i = 0; i < 100000; ++i) {
-        const Extended80 a = operand();
+        const Extended80 a = RandomOperand(random);
         // Every other pair lies close together, so that differences cancel.
-        Extended80 b = operand();
-        if (i % 2) {
-            const std::uint64_t low = (1ULL << (random() % 63 + 1)) - 1;
-            b = Extended80::FromParts(random() & 1, a.BiasedExponent(), a.Significand() ^ (random() & low));
-        }
+        const Extended80 b = i % 2 ? NeighbourOf(random, a) : RandomOperand(random);
         SetExact(x.get(), a);
         SetExact(y.get(), b);
         for (const auto& op : operations) {
             std::string expected;
             if (op.name[0] == '/' && mpfr_zero_p(y.get()))
-                expected = mpfr_zero_p(x.get()) ? "invalid" : "division by zero";
+                expected = mpfr_zero_p(x.get()) ? "! Invalid floating point operation" : "! Floating point division by zero";
             else
                 Settle(r.get(), op.reference(r.get(), x.get(), y.get(), MPFR_RNDN)), expected = Expected(r.get());
-            std::string actual;
-            try {
-                actual = HexOf(op.actual(a, b));
-                if (actual == HexOf(Extended80())) actual = "+0";
-                if (actual == HexOf(-Extended80())) actual = "-0";
-            } catch (const FloatOverflowError&) {
-                actual = "overflow";
-            } catch (const FloatInvalidOperationError&) {
-                actual = "invalid";
-            } catch (const FloatDivisionByZeroError&) {
-                actual = "division by zero";
-            }
-            ASSERT_EQ(actual, expected) << HexOf(a) << " " << op.name << " " << HexOf(b);
+            ASSERT_EQ(Outcome([&] { return HexOf(op.actual(a, b)); }), expected) << HexOf(a) << " " << op.name << " " << HexOf(b);
         }
+    }
+}
+
+// a x 2^n, rounded once where the result is subnormal, failing on overflow.
+TEST(MpfrReference, ScalingByPowersOfTwo) {
+    Reference ref;
+    Random random(78);
+    Number x, r;
+    for (int i = 0; i < 100000; ++i) {
+        const Extended80 a = RandomOperand(random);
+        const int n = static_cast<int>(random.OneIn(3) ? random.Between(-33000, 33000) : random.Between(-80, 80));
+        SetExact(x.get(), a);
+        Settle(r.get(), mpfr_mul_2si(r.get(), x.get(), n, MPFR_RNDN));
+        ASSERT_EQ(Outcome([&] { return HexOf(a.ScaledByPowerOfTwo(n)); }), Expected(r.get())) << HexOf(a) << " x 2^" << n;
+    }
+}
+
+// 2^w for |w| <= 1/2, the step of 10^x that the format cannot do exactly.
+// The portable backends round 2^w - 1 and then the sum with 1, each to
+// nearest, as MPFR does here; the x87's own 2^w - 1 is within a unit in the
+// last place of 2^w.
+TEST(MpfrReference, PowerOfTwoOfAFraction) {
+    Reference ref;
+    Random random(79);
+    const Extended80 half = Extended80::FromParts(false, format80::kExponentBias - 1, format80::kIntegerBit);
+    Number x, fraction, r, exact(256), error(256), unit(256);
+    for (int i = 0; i < 50000; ++i) {
+        // Both ends, then mostly |w| in [2^-12, 1/2), the range a rating gap
+        // gives, and some far smaller, subnormals included.
+        Extended80 w = i == 0 ? half : i == 1 ? -half : RandomOperand(random);
+        if (i > 1 && !(w <= half && w >= -half)) {
+            const int exponent = static_cast<int>(random.OneIn(5) ? random.Between(0, format80::kExponentBias - 2)
+                                                                  : random.Between(format80::kExponentBias - 12, format80::kExponentBias - 2));
+            w = Extended80::FromParts(w.Negative(), static_cast<std::uint16_t>(exponent), w.Significand() | format80::kIntegerBit);
+            if (exponent == 0) w = Extended80::FromParts(w.Negative(), 0, w.Significand() >> random.Between(1, 63));
+        }
+        const Extended80 actual = Extended80::PowerOfTwo(w);
+        SetExact(x.get(), w);
+#if defined(LADDER_EXTENDED_NATIVE)
+        mpfr_exp2(exact.get(), x.get(), MPFR_RNDN);
+        SetExact(r.get(), actual);
+        mpfr_sub(error.get(), r.get(), exact.get(), MPFR_RNDN);
+        mpfr_abs(error.get(), error.get(), MPFR_RNDN);
+        mpfr_set_ui_2exp(unit.get(), 1, mpfr_get_exp(r.get()) - 64, MPFR_RNDN);
+        ASSERT_LE(mpfr_cmp(error.get(), unit.get()), 0) << HexOf(w) << " gives " << HexOf(actual);
+#else
+        Settle(fraction.get(), mpfr_exp2m1(fraction.get(), x.get(), MPFR_RNDN));
+        Settle(r.get(), mpfr_add_ui(r.get(), fraction.get(), 1, MPFR_RNDN));
+        ASSERT_EQ(HexOf(actual), Expected(r.get())) << HexOf(w);
+#endif
+    }
+}
+
+// For |x| <= 40, 10^x lies within 2^-56 (relative) of the exact power, which
+// is all that the win expectancies need of it.
+TEST(MpfrReference, PowerOfTenWithinItsBound) {
+    Reference ref;
+    Random random(80);
+    const Extended80 limit = Extended80::FromInt(40);
+    Number x, p, exact(256), error(256);
+    for (int i = 0; i < 50000; ++i) {
+        // A rating difference's x, or any value up to 40 in magnitude.
+        const Extended80 v = i % 2 ? Extended80::FromInt(random.Between(-16000, 16000)) * kScaleConstant
+                                   : Extended80::FromParts(random.OneIn(2), static_cast<std::uint16_t>(random.Between(format80::kExponentBias - 20, format80::kExponentBias + 5)),
+                                                           random.Bits() | format80::kIntegerBit);
+        if (!(v < limit && v > -limit)) continue;
+        const Extended80 power = Power10(v);
+        SetExact(x.get(), v);
+        SetExact(p.get(), power);
+        mpfr_exp10(exact.get(), x.get(), MPFR_RNDN);
+        mpfr_sub(error.get(), p.get(), exact.get(), MPFR_RNDN);
+        mpfr_div(error.get(), error.get(), exact.get(), MPFR_RNDN);
+        mpfr_abs(error.get(), error.get(), MPFR_RNDN);
+        ASSERT_LE(mpfr_cmp_ui_2exp(error.get(), 1, -56), 0) << HexOf(v) << " gives " << HexOf(power);
     }
 }

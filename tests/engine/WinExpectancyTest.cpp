@@ -1,15 +1,17 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <climits>
-#include <random>
 
 #include "MatchEvaluation.h"
 #include "TestSupport.h"
 
 using namespace ladder;
-using ladder::testing::HexBytes;
+using ladder::testing::MemoryBytes;
 using ladder::testing::Scaled;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 namespace {
 
@@ -48,11 +50,11 @@ Extended80 PowerOfDifference(std::int32_t d) { return Power10(Extended80::FromIn
 TEST(WinExpectancy, WorkedResultsToTheLastBit) {
     for (const auto& w : kWorked) {
         SCOPED_TRACE(w.d);
-        EXPECT_EQ(HexBytes(ToFloat48(PowerOfDifference(w.d))), w.power);
+        EXPECT_EQ(MemoryBytes(ToFloat48(PowerOfDifference(w.d))), w.power);
         const Extended80 r = WinExpectancy(0, w.d);
         EXPECT_EQ(r, Scaled(w.significand, w.exponent));
         EXPECT_EQ(ToDecimalString(r, 17), w.digits);
-        EXPECT_EQ(HexBytes(ToFloat48(r)), w.bytes);
+        EXPECT_EQ(MemoryBytes(ToFloat48(r)), w.bytes);
         // Same gap elsewhere on the scale, and the direct evaluation agrees.
         EXPECT_EQ(WinExpectancy(1500, 1500 + w.d), r);
         EXPECT_EQ(DirectWinExpectancy(w.d), r);
@@ -65,18 +67,12 @@ TEST(WinExpectancy, FailsOnlyWhereThePowerCannotBeStored) {
     EXPECT_THROW(WinExpectancy(2000000, 0), FloatOverflowError);     // k = -5000
     EXPECT_THROW(WinExpectancy(1973200, 0), FloatOverflowError);     // k = -4933
     EXPECT_THROW(WinExpectancy(INT32_MIN, 2145483648), FloatOverflowError);  // wraps to -2000000
-    try {
-        WinExpectancy(0, 20000);
-        FAIL() << "no failure";
-    } catch (const Failure& f) {
-        EXPECT_STREQ(f.what(), "Floating point overflow");
-    }
-    const Extended80 one = Extended80::FromInt(1);
-    EXPECT_EQ(WinExpectancy(2000001, 0), one);
-    EXPECT_EQ(WinExpectancy(1972800, 0), one);                       // k = -4932
-    EXPECT_EQ(WinExpectancy(0, INT32_MIN), one);
-    EXPECT_EQ(WinExpectancy(INT32_MIN, 1), one);                     // d = -2147483647
-    EXPECT_EQ(WinExpectancy(15413 + 7, 7), one);                     // power stores as zero
+    EXPECT_THAT([] { WinExpectancy(0, 20000); }, ThrowsMessage<FloatOverflowError>(StrEq("Floating point overflow")));
+    EXPECT_EQ(WinExpectancy(2000001, 0), kOne);
+    EXPECT_EQ(WinExpectancy(1972800, 0), kOne);                      // k = -4932
+    EXPECT_EQ(WinExpectancy(0, INT32_MIN), kOne);
+    EXPECT_EQ(WinExpectancy(INT32_MIN, 1), kOne);                    // d = -2147483647
+    EXPECT_EQ(WinExpectancy(15413 + 7, 7), kOne);                    // power stores as zero
 }
 
 TEST(WinExpectancy, DifferenceWrapsToThirtyTwoBits) {
@@ -86,11 +82,10 @@ TEST(WinExpectancy, DifferenceWrapsToThirtyTwoBits) {
 }
 
 TEST(WinExpectancy, DirectionsNeedNotSumToOne) {
-    const Extended80 one = Extended80::FromInt(1);
     const auto sum = [](std::int32_t d) { return WinExpectancy(0, d) + WinExpectancy(0, -d); };
-    EXPECT_EQ(sum(1), one);
-    EXPECT_EQ(sum(100), one + Scaled(1, -41));
-    EXPECT_EQ(sum(400), one + Scaled(1, -43));
+    EXPECT_EQ(sum(1), kOne);
+    EXPECT_EQ(sum(100), kOne + Scaled(1, -41));
+    EXPECT_EQ(sum(400), kOne + Scaled(1, -43));
     EXPECT_EQ(WinExpectancy(12345, 12345), Scaled(1, -1));
     EXPECT_EQ(WinExpectancy(-7, -7), Scaled(1, -1));
 }
@@ -99,22 +94,21 @@ TEST(WinExpectancy, TableAgreesWithDirectEvaluationEverywhere) {
     for (std::int32_t d = kFirstTabledDifference; d <= kLastTabledDifference; ++d)
         ASSERT_EQ(WinExpectancy(0, d), DirectWinExpectancy(d)) << d;
     // The table ends where the results become exactly 1 and where they fail.
-    EXPECT_EQ(DirectWinExpectancy(kFirstTabledDifference - 1), Extended80::FromInt(1));
-    EXPECT_LT(DirectWinExpectancy(kFirstTabledDifference), Extended80::FromInt(1));
+    EXPECT_EQ(DirectWinExpectancy(kFirstTabledDifference - 1), kOne);
+    EXPECT_LT(DirectWinExpectancy(kFirstTabledDifference), kOne);
     EXPECT_THROW(DirectWinExpectancy(kLastTabledDifference + 1), FloatOverflowError);
 }
 
 TEST(ToFloat48, RoundsTiesAwayAndKeepsItsRange) {
-    const Extended80 one = Extended80::FromInt(1);
     struct Case {
         Extended80 v;
         const char* bytes;
     } cases[] = {
-        {one, "81 00 00 00 00 00"},
+        {kOne, "81 00 00 00 00 00"},
         {Extended80::FromInt(10), "84 00 00 00 00 20"},
         {-Scaled(3, -1), "81 00 00 00 00 C0"},
-        {one + Scaled(1, -40), "81 01 00 00 00 00"},
-        {one + Scaled(1, -40) - Scaled(1, -63), "81 00 00 00 00 00"},
+        {kOne + Scaled(1, -40), "81 01 00 00 00 00"},
+        {kOne + Scaled(1, -40) - Scaled(1, -63), "81 00 00 00 00 00"},
         {Extended80::FromInt(2) - Scaled(1, -41), "82 00 00 00 00 00"},
         {Scaled((1ULL << 40) - 1, 87) + Scaled(1, 86) - Scaled(1, 63), "FF FF FF FF FF 7F"},
         {Scaled(1, -128) - Scaled(1, -169), "01 00 00 00 00 00"},
@@ -123,7 +117,7 @@ TEST(ToFloat48, RoundsTiesAwayAndKeepsItsRange) {
         {Extended80(), "00 00 00 00 00 00"},
         {Scaled(1, -16400), "00 00 00 00 00 00"},  // subnormal
     };
-    for (const auto& c : cases) EXPECT_EQ(HexBytes(ToFloat48(c.v)), c.bytes) << ToDecimalString(c.v, 21);
+    for (const auto& c : cases) EXPECT_EQ(MemoryBytes(ToFloat48(c.v)), c.bytes) << ToDecimalString(c.v, 21);
 
     // 2^127 - 2^86 is the first value that cannot be stored.
     EXPECT_THROW(ToFloat48(Scaled((1ULL << 41) - 1, 86)), FloatOverflowError);
@@ -145,10 +139,10 @@ TEST(FromFloat48, IsExactAndIgnoresTheFractionOfZero) {
 
 TEST(Power10, WholePowers) {
     // 10^27 is exact: 27 squarings and products without rounding.
-    Extended80 exact = Extended80::FromInt(1);
+    Extended80 exact = kOne;
     for (int i = 0; i < 27; ++i) exact = exact * Extended80::FromInt(10);
     EXPECT_EQ(Power10(Extended80::FromInt(27)), exact);
-    EXPECT_EQ(Power10(Extended80()), Extended80::FromInt(1));
+    EXPECT_EQ(Power10(Extended80()), kOne);
     EXPECT_EQ(ToDecimalString(Power10(Extended80::FromInt(4932)), 6), "1e+4932");
     const Extended80 tiny = Power10(Extended80::FromInt(-4932));
     EXPECT_TRUE(tiny.IsSubnormal());
@@ -185,43 +179,37 @@ TEST(WholeNumbers, TruncateAndRoundToInt32) {
     EXPECT_THROW(TruncateToInt32(Extended80::FromInt(INT32_MIN) - Extended80::FromInt(1)), FloatInvalidOperationError);
     EXPECT_THROW(TruncateToInt32(Extended80::FromInt(1LL << 40)), FloatInvalidOperationError);
     EXPECT_EQ(TruncateToInt32(-Scaled(1, -37)), 0);
-    try {
-        RoundToInt32(Extended80::FromInt(1LL << 40));
-        FAIL();
-    } catch (const Failure& f) {
-        EXPECT_STREQ(f.what(), "Invalid floating point operation");
-    }
+    EXPECT_THAT([] { RoundToInt32(Extended80::FromInt(1LL << 40)); },
+                ThrowsMessage<FloatInvalidOperationError>(StrEq("Invalid floating point operation")));
 }
 
 TEST(WholeNumbers, TruncationAndRoundingAcrossMagnitudes) {
     // Properties rather than values: whole, toward zero (or nearest), less
     // than one away, sign kept; over every binade a rating computation can use.
-    std::mt19937_64 random(7);
-    const Extended80 one = Extended80::FromInt(1);
+    ladder::testing::Random random(7);
     for (int exponent = -70; exponent <= 70; ++exponent) {
         for (int i = 0; i < 200; ++i) {
-            const std::uint64_t significand = random() | (1ULL << 63);
+            const std::uint64_t significand = random.Bits() | format80::kIntegerBit;
             Extended80 v = Scaled(significand, exponent - 63);
             if (i & 1) v = -v;
             const Extended80 t = TruncateToWhole(v);
             ASSERT_EQ(t, t.RoundedToWhole()) << ToDecimalString(v, 21);
             ASSERT_EQ(t.Negative(), v.Negative()) << ToDecimalString(v, 21);
             const Extended80 gap = v.Negative() ? t - v : v - t;
-            ASSERT_TRUE(gap >= Extended80() && gap < one) << ToDecimalString(v, 21);
+            ASSERT_TRUE(gap >= Extended80() && gap < kOne) << ToDecimalString(v, 21);
             const Extended80 r = v.RoundedToWhole();
             const Extended80 rgap = r > v ? r - v : v - r;
             ASSERT_TRUE(rgap <= Scaled(1, -1)) << ToDecimalString(v, 21);
-            if (rgap == Scaled(1, -1)) ASSERT_EQ(r * Scaled(1, -1), (r * Scaled(1, -1)).RoundedToWhole());  // ties to even
-            if (exponent < 30) ASSERT_EQ(RoundToInt32(v), static_cast<std::int32_t>(r.NearestInt64()));
+            if (rgap == Scaled(1, -1)) {
+                ASSERT_EQ(r * Scaled(1, -1), (r * Scaled(1, -1)).RoundedToWhole());  // ties to even
+            }
+            if (exponent < 30) {
+                ASSERT_EQ(RoundToInt32(v), static_cast<std::int32_t>(r.NearestInt64()));
+            }
             // The one-step form gives the same value or the same failure.
-            const auto outcome = [](auto f) {
-                try {
-                    return std::to_string(f());
-                } catch (const Failure& e) {
-                    return e.Message();
-                }
-            };
-            ASSERT_EQ(outcome([&] { return TruncateToInt32(v); }), outcome([&] { return RoundToInt32(t); }))
+            using ladder::testing::Outcome;
+            ASSERT_EQ(Outcome([&] { return std::to_string(TruncateToInt32(v)); }),
+                      Outcome([&] { return std::to_string(RoundToInt32(t)); }))
                 << ToDecimalString(v, 21);
         }
     }
@@ -231,13 +219,10 @@ TEST(Extended80, FailuresOfTheArithmetic) {
     const Extended80 huge = Scaled(1, 16383);
     EXPECT_THROW(huge * Extended80::FromInt(2), FloatOverflowError);
     EXPECT_THROW(huge + huge, FloatOverflowError);
-    EXPECT_THROW(Extended80::FromInt(1) / Extended80(), FloatDivisionByZeroError);
-    EXPECT_THROW(Extended80() / Extended80(), FloatInvalidOperationError);
-    try {
-        Extended80::FromInt(1) / Extended80();
-    } catch (const Failure& f) {
-        EXPECT_STREQ(f.what(), "Floating point division by zero");
-    }
+    EXPECT_THAT([] { kOne / Extended80(); }, ThrowsMessage<FloatDivisionByZeroError>(StrEq("Floating point division by zero")));
+    EXPECT_THAT([] { Extended80() / Extended80(); },
+                ThrowsMessage<FloatInvalidOperationError>(StrEq("Invalid floating point operation")));
+    EXPECT_THAT([huge] { huge + huge; }, ThrowsMessage<FloatOverflowError>(StrEq("Floating point overflow")));
     // Underflow is quiet.
     EXPECT_TRUE((Scaled(1, -16000) * Scaled(1, -16000)).IsZero());
 }
@@ -247,7 +232,7 @@ TEST(Extended80, ConstantsAreTheGivenBitPatterns) {
     EXPECT_EQ(kOneThird.BiasedExponent(), 0x3FFD);
     EXPECT_EQ(kOneThird.Significand(), 0xAAAAAAAAAAAAAAABULL);
     // One third rounded to nearest, above one third; not the double value below it.
-    EXPECT_EQ(kOneThird, Extended80::FromInt(1) / Extended80::FromInt(3));
+    EXPECT_EQ(kOneThird, kOne / Extended80::FromInt(3));
     EXPECT_NE(kOneThird.ToLongDouble(), static_cast<long double>(1.0 / 3.0));
     // Multiples of 400 scale to exact whole numbers.
     for (std::int64_t k : {1LL, -1LL, 12345LL, -4933LL, 5368709LL, -5368709LL})
@@ -260,7 +245,7 @@ TEST(ArithmeticEnvironment, IsEstablishedAndSurvivesFailures) {
     const Extended80 before = WinExpectancy(1000, 1234);
     EXPECT_THROW(WinExpectancy(0, 30000), FloatOverflowError);
     EXPECT_THROW(RoundToInt32(Extended80::FromInt(1LL << 40)), FloatInvalidOperationError);
-    EXPECT_THROW(Extended80::FromInt(1) / Extended80(), FloatDivisionByZeroError);
+    EXPECT_THROW(kOne / Extended80(), FloatDivisionByZeroError);
     EXPECT_TRUE(ArithmeticEnvironmentIsEstablished());
     EXPECT_EQ(DirectWinExpectancy(234), before);
 

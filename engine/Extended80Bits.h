@@ -1,12 +1,16 @@
 #pragma once
-// Portable backend: the ten bytes held as integers, the arithmetic done by
-// MPFR at 64-bit precision with the x87 exponent range and subnormals. Gives
-// the native backend's bits on any processor, whatever its long double is.
+// Portable backends: the ten bytes held as integers, every operation rounded
+// to a 64-bit significand (nearest-even) with the x87 exponent range and
+// subnormals, the way the x87 rounds. Give the native backend's bits on any
+// processor, whatever its long double is. The arithmetic lives in one of
+//   Extended80Integer.cpp  plain integer arithmetic (no long double, no library)
+//   Extended80Mpfr.cpp     MPFR at 64-bit precision
 #include <array>
 #include <bit>
 #include <compare>
 #include <cstdint>
 
+#include "Extended80Format.h"
 #include "Failures.h"
 
 namespace ladder {
@@ -24,11 +28,11 @@ public:
     static constexpr Extended80 FromParts(bool negative, std::uint16_t biasedExponent, std::uint64_t significand) {
         Extended80 v;
         v.significand_ = significand;
-        v.top_ = static_cast<std::uint16_t>((biasedExponent & 0x7FFF) | (negative ? 0x8000 : 0));
+        v.top_ = format80::Top(negative, biasedExponent);
         return v;
     }
-    constexpr bool Negative() const { return top_ & 0x8000; }
-    constexpr std::uint16_t BiasedExponent() const { return top_ & 0x7FFF; }
+    constexpr bool Negative() const { return top_ & format80::kSignBit; }
+    constexpr std::uint16_t BiasedExponent() const { return top_ & format80::kExponentMask; }
     constexpr std::uint64_t Significand() const { return significand_; }
 
     // The ten bytes as they lie in memory, little-endian.
@@ -47,9 +51,21 @@ public:
     }
     constexpr bool IsSubnormal() const { return BiasedExponent() == 0 && significand_ != 0; }
 
-    friend Extended80 operator+(Extended80 a, Extended80 b) { return Add(a, b); }
-    friend Extended80 operator-(Extended80 a, Extended80 b) { return Subtract(a, b); }
-    friend Extended80 operator*(Extended80 a, Extended80 b) { return Multiply(a, b); }
+    // Ordinary operands and results take the exact integer paths below,
+    // inline; everything else (zeros, subnormals, infinities, NaNs, results
+    // out of the normal range) goes to the backend.
+    friend Extended80 operator+(Extended80 a, Extended80 b) {
+        Extended80 r;
+        return TryAddNormal(a, b, r) ? r : Add(a, b);
+    }
+    friend Extended80 operator-(Extended80 a, Extended80 b) {
+        Extended80 r;
+        return TryAddNormal(a, -b, r) ? r : Subtract(a, b);
+    }
+    friend Extended80 operator*(Extended80 a, Extended80 b) {
+        Extended80 r;
+        return TryMultiplyNormal(a, b, r) ? r : Multiply(a, b);
+    }
     friend Extended80 operator/(Extended80 a, Extended80 b) {
         if (b.IsZero()) [[unlikely]] {
             if (a.IsZero() || a.Decode().kind == Kind::NaN) ThrowFloatInvalidOperation();
@@ -60,12 +76,18 @@ public:
     // As the x87 does it: the sign bit flips, whatever the value.
     constexpr Extended80 operator-() const {
         Extended80 v = *this;
-        v.top_ ^= 0x8000;
+        v.top_ ^= format80::kSignBit;
         return v;
     }
 
     friend constexpr bool operator==(Extended80 a, Extended80 b) { return (a <=> b) == 0; }
     friend constexpr std::partial_ordering operator<=>(Extended80 a, Extended80 b) {
+        if (a.IsNormal() && b.IsNormal()) {
+            if (a.Negative() != b.Negative()) return a.Negative() ? std::partial_ordering::less : std::partial_ordering::greater;
+            const auto magnitude = a.BiasedExponent() != b.BiasedExponent() ? a.BiasedExponent() <=> b.BiasedExponent()
+                                                                            : a.significand_ <=> b.significand_;
+            return a.Negative() ? 0 <=> magnitude : magnitude;
+        }
         const Decoded x = a.Decode(), y = b.Decode();
         if (x.kind == Kind::NaN || y.kind == Kind::NaN) return std::partial_ordering::unordered;
         const int sx = x.kind == Kind::Zero ? 0 : x.negative ? -1 : 1;
@@ -118,7 +140,7 @@ public:
     long double ToLongDouble() const;
 
 private:
-    static constexpr int kBias = 16383;
+    static constexpr int kBias = format80::kExponentBias;
 
     enum class Kind : std::uint8_t { Zero, Finite, Infinite, NaN };
 
@@ -136,15 +158,15 @@ private:
         Decoded d;
         d.negative = Negative();
         const int e = BiasedExponent();
-        if (e == 0x7FFF) {
-            d.kind = significand_ == (1ULL << 63) ? Kind::Infinite : Kind::NaN;
+        if (e == format80::kExponentMask) {
+            d.kind = significand_ == format80::kIntegerBit ? Kind::Infinite : Kind::NaN;
         } else if (e == 0) {
             if (significand_ == 0) return d;
             const int shift = std::countl_zero(significand_);
             d.kind = Kind::Finite;
             d.exponent = 1 - kBias + 1 - shift;
             d.significand = significand_ << shift;
-        } else if (significand_ >> 63) {
+        } else if (significand_ & format80::kIntegerBit) {
             d.kind = Kind::Finite;
             d.exponent = e - kBias + 1;
             d.significand = significand_;
@@ -158,7 +180,7 @@ private:
     static constexpr std::uint64_t ShiftRightToNearestEven(std::uint64_t m, int shift) {
         if (shift <= 0) return m;
         if (shift > 64) return 0;
-        if (shift == 64) return m > (1ULL << 63) ? 1 : 0;
+        if (shift == 64) return m > format80::kIntegerBit ? 1 : 0;
         const std::uint64_t whole = m >> shift;
         const std::uint64_t rest = m & ((1ULL << shift) - 1);
         const std::uint64_t half = 1ULL << (shift - 1);
@@ -187,12 +209,76 @@ private:
         return FromParts(negative, static_cast<std::uint16_t>(kBias + 63 - shift), m << shift);
     }
 
+    // Whether the encoding is a normal number: exponent 1 to 7FFE, integer bit set.
+    constexpr bool IsNormal() const {
+        return static_cast<unsigned>(BiasedExponent()) - 1u < static_cast<unsigned>(format80::kMaxFiniteBiasedExponent) &&
+               (significand_ & format80::kIntegerBit);
+    }
+
+#if defined(__SIZEOF_INT128__)
+    using Wide = unsigned __int128;
+
+    // n (top bit set) rounded to its upper 64 bits, nearest with ties to
+    // even, with the biased exponent of n's top bit; false when the result
+    // leaves the normal range.
+    // Written without branches on the bits, which are as good as random.
+    static constexpr bool RoundNormal(bool negative, int biased, Wide n, Extended80& result) {
+        const auto kept = static_cast<std::uint64_t>(n >> 64);
+        const auto rest = static_cast<std::uint64_t>(n);
+        const std::uint64_t up = (rest > format80::kIntegerBit) | ((rest == format80::kIntegerBit) & kept & 1);
+        std::uint64_t m = kept + up;
+        const bool carry = m < kept;  // all ones rounded up: 2^64 is 2^63 one binade higher
+        m = carry ? format80::kIntegerBit : m;
+        biased += carry;
+        if (biased < 1 || biased > format80::kMaxFiniteBiasedExponent) return false;
+        result = FromParts(negative, static_cast<std::uint16_t>(biased), m);
+        return true;
+    }
+
+    static constexpr bool TryAddNormal(Extended80 a, Extended80 b, Extended80& result) {
+        if (!a.IsNormal() || !b.IsNormal()) return false;
+        if (a.BiasedExponent() < b.BiasedExponent() ||
+            (a.BiasedExponent() == b.BiasedExponent() && a.significand_ < b.significand_)) {
+            const Extended80 t = a;
+            a = b;
+            b = t;
+        }
+        const int distance = a.BiasedExponent() - b.BiasedExponent();
+        if (distance > 63) return false;
+        // Both below one spare bit for the carry: nothing is shifted out.
+        const Wide larger = static_cast<Wide>(a.significand_) << 63;
+        const Wide smaller = (static_cast<Wide>(b.significand_) << 63) >> distance;
+        const Wide sum = a.Negative() == b.Negative() ? larger + smaller : larger - smaller;
+        if (sum == 0) {
+            result = Extended80();  // an exact cancellation gives +0
+            return true;
+        }
+        const auto high = static_cast<std::uint64_t>(sum >> 64);
+        const int shift = high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
+        return RoundNormal(a.Negative(), a.BiasedExponent() + 1 - shift, sum << shift, result);
+    }
+
+    static constexpr bool TryMultiplyNormal(Extended80 a, Extended80 b, Extended80& result) {
+        if (!a.IsNormal() || !b.IsNormal()) return false;
+        // The product of the significands lies in [2^126, 2^128).
+        Wide product = static_cast<Wide>(a.significand_) * b.significand_;
+        const int low = 1 - static_cast<int>(product >> 127);  // 1 when the top bit is clear
+        product <<= low;
+        const int biased = a.BiasedExponent() + b.BiasedExponent() - kBias + 1 - low;
+        return RoundNormal(a.Negative() != b.Negative(), biased, product, result);
+    }
+#else
+    static constexpr bool TryAddNormal(Extended80, Extended80, Extended80&) { return false; }
+    static constexpr bool TryMultiplyNormal(Extended80, Extended80, Extended80&) { return false; }
+#endif
+
     static Extended80 Add(Extended80 a, Extended80 b);
     static Extended80 Subtract(Extended80 a, Extended80 b);
     static Extended80 Multiply(Extended80 a, Extended80 b);
     static Extended80 Divide(Extended80 a, Extended80 b);
 
-    friend struct SoftArithmetic;
+    // The backend's arithmetic, befriended for the decoded view.
+    friend struct Extended80Arithmetic;
 
     std::uint64_t significand_ = 0;
     std::uint16_t top_ = 0;  // sign in bit 15, biased exponent in bits 0-14

@@ -3,10 +3,7 @@
 
 #include <bit>
 #include <cfloat>
-#include <clocale>
 #include <cstring>
-#include <string>
-#include <utility>
 
 #include "Extended80.h"
 
@@ -22,9 +19,10 @@ constexpr int kLimbs = 64 / GMP_NUMB_BITS;
 // In MPFR's convention (value = 0.significand x 2^exponent): the smallest
 // x87 subnormal is 2^-16445 = 0.5 x 2^-16444, the largest finite value lies
 // below 2^16384, and the smallest normal value is 2^-16382.
-constexpr mpfr_exp_t kMinExponent = -16444;
-constexpr mpfr_exp_t kMaxExponent = 16384;
-constexpr mpfr_exp_t kMinNormalExponent = -16381;
+constexpr mpfr_exp_t kMinNormalExponent = 1 - format80::kExponentBias + 1;
+constexpr mpfr_exp_t kMinExponent = kMinNormalExponent - (format80::kSignificandBits - 1);
+constexpr mpfr_exp_t kMaxExponent = format80::kMaxFiniteBiasedExponent - format80::kExponentBias + 1;
+static_assert(kMinExponent == -16444 && kMaxExponent == 16384 && kMinNormalExponent == -16381);
 // Exact sums, products and quotients of x87 values stay well inside this.
 constexpr mpfr_exp_t kWorkingReach = 40000;
 
@@ -92,7 +90,7 @@ private:
 
 // Conversions between the ten bytes and MPFR, and the rounding into the x87
 // format. Befriended by Extended80 for its decoded view.
-struct SoftArithmetic {
+struct Extended80Arithmetic {
     static void Load(Extended80 v, Number& n) {
         const Extended80::Decoded d = v.Decode();
         const int sign = d.negative ? -1 : 1;
@@ -112,18 +110,18 @@ struct SoftArithmetic {
         const bool negative = mpfr_signbit(r.get());
         if (kind == MPFR_NAN_KIND) {
             if (checked) ThrowFloatInvalidOperation();
-            return Extended80::FromParts(true, 0x7FFF, 0xC000000000000000ULL);  // the x87 default NaN
+            return Extended80::FromParts(true, format80::kExponentMask, format80::kDefaultNaNSignificand);  // the x87 default NaN
         }
         if (kind == MPFR_INF_KIND || kind == -MPFR_INF_KIND) {
             if (checked) ThrowFloatOverflow();
-            return Extended80::FromParts(negative, 0x7FFF, 1ULL << 63);
+            return Extended80::FromParts(negative, format80::kExponentMask, format80::kIntegerBit);
         }
         if (kind == MPFR_ZERO_KIND || kind == -MPFR_ZERO_KIND) return Extended80::FromParts(negative, 0, 0);
 
         mpfr_exp_t e = mpfr_get_exp(r.get());
         if (e > kMaxExponent) {
             if (checked) ThrowFloatOverflow();
-            return Extended80::FromParts(negative, 0x7FFF, 1ULL << 63);
+            return Extended80::FromParts(negative, format80::kExponentMask, format80::kIntegerBit);
         }
         if (e < kMinNormalExponent) [[unlikely]] {
             Subnormalize(r, inexact);
@@ -148,69 +146,6 @@ struct SoftArithmetic {
         mpfr_set_emax(emax);
     }
 
-#if defined(__SIZEOF_INT128__)
-    // Fast paths in exact integer arithmetic for the common case: finite
-    // nonzero operands and a normal result. Anything else goes to MPFR.
-    using Wide = unsigned __int128;
-
-    // n, its top bit set, rounded to its upper 64 bits (nearest, ties to even)
-    // and given MPFR exponent e, which lies in the normal range.
-    static Extended80 Round(bool negative, long e, Wide n) {
-        std::uint64_t m = static_cast<std::uint64_t>(n >> 64);
-        const std::uint64_t rest = static_cast<std::uint64_t>(n);
-        if (rest > (1ULL << 63) || (rest == (1ULL << 63) && (m & 1))) {
-            if (++m == 0) {
-                m = 1ULL << 63;
-                if (++e > kMaxExponent) ThrowFloatOverflow();
-            }
-        }
-        return Extended80::FromParts(negative, static_cast<std::uint16_t>(e - 1 + Extended80::kBias), m);
-    }
-
-    static int LeadingZeros(Wide n) {
-        const auto high = static_cast<std::uint64_t>(n >> 64);
-        return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
-    }
-
-    static bool TryAdd(Extended80 a, Extended80 b, Extended80& result) {
-        Extended80::Decoded x = a.Decode(), y = b.Decode();
-        if (x.kind != Extended80::Kind::Finite || y.kind != Extended80::Kind::Finite) return false;
-        if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) std::swap(x, y);
-        const int distance = x.exponent - y.exponent;
-        if (distance > 63) return false;
-        // Both aligned below one spare bit: nothing is shifted out.
-        const Wide larger = static_cast<Wide>(x.significand) << 63;
-        const Wide smaller = (static_cast<Wide>(y.significand) << 63) >> distance;
-        const Wide sum = x.negative == y.negative ? larger + smaller : larger - smaller;
-        if (sum == 0) {
-            result = Extended80();  // exact cancellation gives +0
-            return true;
-        }
-        const int shift = LeadingZeros(sum);
-        const long e = static_cast<long>(x.exponent) + 1 - shift;
-        if (e < kMinNormalExponent || e > kMaxExponent) return false;
-        result = Round(x.negative, e, sum << shift);
-        return true;
-    }
-
-    static bool TryMultiply(Extended80 a, Extended80 b, Extended80& result) {
-        const Extended80::Decoded x = a.Decode(), y = b.Decode();
-        if (x.kind != Extended80::Kind::Finite || y.kind != Extended80::Kind::Finite) return false;
-        Wide product = static_cast<Wide>(x.significand) * y.significand;
-        long e = static_cast<long>(x.exponent) + y.exponent;
-        if (!(product >> 127)) {
-            product <<= 1;
-            --e;
-        }
-        if (e < kMinNormalExponent || e > kMaxExponent) return false;
-        result = Round(x.negative != y.negative, e, product);
-        return true;
-    }
-#else
-    static bool TryAdd(Extended80, Extended80, Extended80&) { return false; }
-    static bool TryMultiply(Extended80, Extended80, Extended80&) { return false; }
-#endif
-
     using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
     static Extended80 Apply(Operation operation, Extended80 a, Extended80 b) {
@@ -223,19 +158,12 @@ struct SoftArithmetic {
     }
 };
 
-Extended80 Extended80::Add(Extended80 a, Extended80 b) {
-    Extended80 result;
-    return SoftArithmetic::TryAdd(a, b, result) ? result : SoftArithmetic::Apply(mpfr_add, a, b);
-}
-Extended80 Extended80::Subtract(Extended80 a, Extended80 b) {
-    Extended80 result;
-    return SoftArithmetic::TryAdd(a, -b, result) ? result : SoftArithmetic::Apply(mpfr_sub, a, b);
-}
-Extended80 Extended80::Multiply(Extended80 a, Extended80 b) {
-    Extended80 result;
-    return SoftArithmetic::TryMultiply(a, b, result) ? result : SoftArithmetic::Apply(mpfr_mul, a, b);
-}
-Extended80 Extended80::Divide(Extended80 a, Extended80 b) { return SoftArithmetic::Apply(mpfr_div, a, b); }
+// The operators have tried the exact integer paths for ordinary operands
+// (Extended80Bits.h); what comes here is rounded by MPFR.
+Extended80 Extended80::Add(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_add, a, b); }
+Extended80 Extended80::Subtract(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_sub, a, b); }
+Extended80 Extended80::Multiply(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_mul, a, b); }
+Extended80 Extended80::Divide(Extended80 a, Extended80 b) { return Extended80Arithmetic::Apply(mpfr_div, a, b); }
 
 Extended80 Extended80::ScaledByPowerOfTwo(int n) const {
     const Decoded d = Decode();
@@ -248,21 +176,21 @@ Extended80 Extended80::ScaledByPowerOfTwo(int n) const {
     if (e >= kMinNormalExponent) return FromParts(d.negative, static_cast<std::uint16_t>(e - 1 + kBias), d.significand);
     WorkingRange range;
     Number r;
-    SoftArithmetic::Load(*this, r);
+    Extended80Arithmetic::Load(*this, r);
     // Below the subnormals everything rounds to zero; keep the exponent sane.
     const int inexact = mpfr_mul_2si(r.get(), r.get(), e < kMinExponent - 2 ? kMinExponent - 2 - d.exponent : n, MPFR_RNDN);
-    return SoftArithmetic::Store(r, inexact, true);
+    return Extended80Arithmetic::Store(r, inexact, true);
 }
 
 Extended80 Extended80::PowerOfTwo(Extended80 w) {
     WorkingRange range;
     Number x, r;
-    SoftArithmetic::Load(w, x);
+    Extended80Arithmetic::Load(w, x);
     // 2^w - 1 rounded into the format, then 1 added with a second rounding.
-    const Extended80 fraction = SoftArithmetic::Store(r, mpfr_exp2m1(r.get(), x.get(), MPFR_RNDN), false);
-    SoftArithmetic::Load(fraction, x);
+    const Extended80 fraction = Extended80Arithmetic::Store(r, mpfr_exp2m1(r.get(), x.get(), MPFR_RNDN), false);
+    Extended80Arithmetic::Load(fraction, x);
     const int inexact = mpfr_add_ui(r.get(), x.get(), 1, MPFR_RNDN);
-    return SoftArithmetic::Store(r, inexact, false);
+    return Extended80Arithmetic::Store(r, inexact, false);
 }
 
 long double Extended80::ToLongDouble() const {
@@ -275,25 +203,9 @@ long double Extended80::ToLongDouble() const {
     // Binary128 holds every value of the format; elsewhere this rounds.
     WorkingRange range;
     Number x;
-    SoftArithmetic::Load(*this, x);
+    Extended80Arithmetic::Load(*this, x);
     return mpfr_get_ld(x.get(), MPFR_RNDN);
 #endif
-}
-
-std::string ToDecimalString(Extended80 v, int significantDigits) {
-    // As the C library writes it, sign included (MPFR drops a NaN's sign).
-    if (!v.IsFinite() && !(v == v)) return v.Negative() ? "-nan" : "nan";
-    WorkingRange range;
-    Number x;
-    SoftArithmetic::Load(v, x);
-    char buffer[128];
-    mpfr_snprintf(buffer, sizeof buffer, "%.*Rg", significantDigits, x.get());
-    std::string text(buffer);
-    // Like the C library, MPFR may follow the process locale; this text never does.
-    const char* point = std::localeconv()->decimal_point;
-    if (point && point[0] && point[0] != '.')
-        if (auto at = text.find(point[0]); at != std::string::npos) text[at] = '.';
-    return text;
 }
 
 }  // namespace ladder
