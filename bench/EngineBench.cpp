@@ -138,6 +138,23 @@ void BM_ProcessSheetGroup(benchmark::State& state) { RunSheets(state, true); }
 BENCHMARK(BM_ProcessSheetDuel);
 BENCHMARK(BM_ProcessSheetGroup);
 
+// The match arithmetic alone: every seat of a four-seat group, as the
+// Process command asks for them (x87 where Extended80 is native, the exact
+// integer arithmetic with the portable backends).
+void BM_GroupEvaluation(benchmark::State& state) {
+    const auto& groups = Groups();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& r = groups[i++ & (kInputs - 1)];
+        ladder::MatchEvaluation evaluation(ladder::MatchMode::Group, r);
+        for (int seat = 1; seat <= 4; ++seat) {
+            auto result = evaluation.EvaluateSeat(seat, ladder::StatusChoice::FewerThan30);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+}
+BENCHMARK(BM_GroupEvaluation);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -160,9 +177,10 @@ public:
         std::printf("\nRatios of CPU time to one naive double evaluation (%.2f ns):\n", naive);
         std::printf("  WinExpectancy          %6.2f  (goal <= 1.0)\n", at("BM_WinExpectancy") / naive);
         std::printf("  DirectWinExpectancy    %6.2f\n", at("BM_DirectWinExpectancy") / naive);
-        std::printf("  KnockoutWinChance      %6.2f\n", at("BM_KnockoutWinChance") / naive);
-        std::printf("  ProcessSheet, Duel     %6.2f\n", at("BM_ProcessSheetDuel") / naive);
+        std::printf("  KnockoutWinChance      %6.2f  (goal <= 2)\n", at("BM_KnockoutWinChance") / naive);
+        std::printf("  ProcessSheet, Duel     %6.2f  (goal <= 5)\n", at("BM_ProcessSheetDuel") / naive);
         std::printf("  ProcessSheet, Group    %6.2f  (goal <= 15)\n", at("BM_ProcessSheetGroup") / naive);
+        std::printf("  Group evaluation       %6.2f\n", at("BM_GroupEvaluation") / naive);
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 
 #include "Extended80.h"
 
@@ -37,12 +38,89 @@ MatchMode MatchModeOf(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::in
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings);
 std::int32_t KFactor(StatusChoice status, std::int32_t rating);
 
+// The arithmetic behind the chances and points. Both kinds give the bits of
+// the Extended80 operations, and both are tested against each other: the
+// x87 unit's own where Extended80 is the x87 long double (the faster there),
+// exact integer arithmetic everywhere.
+enum class MatchArithmetic { X87, Integer };
+#if defined(LADDER_EXTENDED_NATIVE)
+inline constexpr bool kHasX87MatchArithmetic = true;
+#else
+inline constexpr bool kHasX87MatchArithmetic = false;
+#endif
+inline constexpr MatchArithmetic kMatchArithmetic =
+    kHasX87MatchArithmetic ? MatchArithmetic::X87 : MatchArithmetic::Integer;
+
 // Chance of seat (1 to 4) winning a knockout of all four seats, averaged over
 // the three semifinal pairings. May throw FloatOverflowError.
-Extended80 KnockoutWinChance(int seat, const Ratings& ratings);
+Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic);
 
 // mode is Duel or Group and seat one that EvaluatedSeats lists for it.
 // May throw FloatOverflowError.
-RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status);
+RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
+                       MatchArithmetic arithmetic = kMatchArithmetic);
+
+namespace detail {
+// E(a, b) for every ordered pair of seats, [a - 1][b - 1] (the diagonal unused).
+using PairExpectancies = std::array<std::array<Extended80, 4>, 4>;
+// The steps of KnockoutWinChance and EvaluateSeat on values of one's choice,
+// for the tests: a seat's chance from expectancies (normal values in (0, 1]),
+// and a seat's numbers from a chance (a normal value in (0, 2)) and K.
+Extended80 KnockoutWinChanceOf(int seat, const PairExpectancies& e, MatchArithmetic arithmetic);
+RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithmetic);
+}  // namespace detail
+
+// The seats of one match, evaluated one at a time as EvaluateSeat does, each
+// giving the same result or failure, but with what the seats share worked out
+// once: each ordered pair's expectancy, and (where it pays) each product of
+// two semifinal results. When no pair can fail, the first call works out
+// every evaluated seat's chance in one pass, the seats' independent chains
+// side by side; otherwise each seat takes only the pairs it needs, so a seat
+// fails exactly when EvaluateSeat fails for it.
+class MatchEvaluation {
+public:
+    MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic)
+        : mode_(mode),
+          arithmetic_(arithmetic),
+          ratings_(ratings),
+          seatCount_(mode == MatchMode::Duel    ? 2
+                     : mode == MatchMode::Group ? (ratings[3] != 0 ? 4 : 3)
+                                                : 0) {
+        if (arithmetic == MatchArithmetic::X87 && !kHasX87MatchArithmetic)
+            throw std::invalid_argument("no x87 arithmetic in this build");
+    }
+
+    // seat as for EvaluateSeat. May throw FloatOverflowError.
+    RowResult EvaluateSeat(int seat, StatusChoice status);
+
+private:
+    template <class Arithmetic>
+    RowResult EvaluateSeatWith(Arithmetic, int seat, std::int32_t k);
+    struct PairParts {
+        std::uint64_t significand;
+        std::uint16_t exponent;
+    };
+    PairParts Pair(int a, int b);
+    Extended80 Chance(int seat);  // a group seat's
+    [[gnu::noinline]] Extended80 WorkOutChance(int seat);
+
+    MatchMode mode_;
+    MatchArithmetic arithmetic_;
+    Ratings ratings_;
+    int seatCount_;
+    // Pairs already taken, as their significand and biased exponent (not
+    // cleared on construction: only those in knownPairs_ are read).
+    std::uint64_t pairSignificand_[4][4];  // [a - 1][b - 1]: E(a, b)
+    std::uint16_t pairExponent_[4][4];
+    std::uint16_t knownPairs_ = 0;  // bit 4 (a - 1) + b - 1
+    // Not cleared on construction either: only those in knownChances_ are
+    // read, each made with std::construct_at.
+    union Chances {
+        Chances() {}
+        Extended80 seat[4];
+    } chances_;
+    std::uint8_t knownChances_ = 0;
+    bool triedEveryChance_ = false;
+};
 
 }  // namespace ladder

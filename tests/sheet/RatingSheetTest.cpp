@@ -1,23 +1,28 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "ArithmeticEnvironment.h"
 #include "RatingSheet.h"
+#include "ReferenceMatchEvaluation.h"
 
 using namespace ladder;
+using ::testing::Property;
+using ::testing::StrEq;
+using ::testing::Throws;
+using ::testing::ThrowsMessage;
 
 namespace {
 
-std::string MessageOf(std::string_view text) {
-    try {
-        ParseRating(text);
-    } catch (const ConversionError& e) {
-        return e.Message();
-    }
-    return "<accepted>";
+// Converting text fails with a ConversionError carrying this message.
+auto Parsing(std::string_view text) {
+    return [text] { ParseRating(text); };
 }
+auto FailsWith(const std::string& message) { return ThrowsMessage<ConversionError>(StrEq(message)); }
 
 // The sheet's result texts, row by row: "win loss prob | ...".
 std::string Results(const RatingSheet& s) {
@@ -66,20 +71,26 @@ TEST(ParseRating, RejectedTextsQuoteTheWholeText) {
         "$100000000", "$G", "\xC2\xA0" "1500", "１５００", "%s%d", "<b>x</b>",
     };
     for (const char* text : rejected)
-        EXPECT_EQ(MessageOf(text), "'" + std::string(text) + "' is not a valid integer value") << '"' << text << '"';
-    EXPECT_EQ(MessageOf(std::string("12\0" "3", 4)), std::string("'12\0" "3' is not a valid integer value", 35));
+        EXPECT_THAT(Parsing(text), FailsWith("'" + std::string(text) + "' is not a valid integer value"))
+            << '"' << text << '"';
+    // what() stops at the NUL; the message holds it.
+    const std::string withNul("12\0" "3", 4);
+    const std::string quoted("'12\0" "3' is not a valid integer value", 35);
+    EXPECT_THAT(Parsing(withNul), Throws<ConversionError>(Property(&Failure::Message, quoted)));
 }
 
 TEST(ParseRating, MessagesLongerThan4096CharactersAreReplaced) {
     // 4065 characters still fit ("'" + text + 30 more = 4096); 4066 do not.
     const std::string fits(4065, 'x');
-    EXPECT_EQ(MessageOf(fits), "'" + fits + "' is not a valid integer value");
-    EXPECT_EQ(MessageOf(std::string(4066, 'x')), "Format result longer than 4096 characters");
+    EXPECT_THAT(Parsing(fits), FailsWith("'" + fits + "' is not a valid integer value"));
+    const std::string tooLong(4066, 'x');
+    EXPECT_THAT(Parsing(tooLong), FailsWith("Format result longer than 4096 characters"));
     // Characters, not bytes: 4065 two-byte letters still fit.
     std::string accented;
     for (int i = 0; i < 4065; ++i) accented += "\xC3\xA9";
-    EXPECT_EQ(MessageOf(accented), "'" + accented + "' is not a valid integer value");
-    EXPECT_EQ(MessageOf(accented + "\xC3\xA9"), "Format result longer than 4096 characters");
+    EXPECT_THAT(Parsing(accented), FailsWith("'" + accented + "' is not a valid integer value"));
+    const std::string longer = accented + "\xC3\xA9";
+    EXPECT_THAT(Parsing(longer), FailsWith("Format result longer than 4096 characters"));
 }
 
 TEST(ParseRating, MegabyteTexts) {
@@ -88,8 +99,9 @@ TEST(ParseRating, MegabyteTexts) {
     EXPECT_EQ(ParseRating(zeros), 1500);
     EXPECT_EQ(ParseRating(" " + std::string(4 << 20, ' ') + "7"), 7);
     std::string digits(8 << 20, '9');
-    EXPECT_EQ(MessageOf(digits), "Format result longer than 4096 characters");
-    EXPECT_EQ(MessageOf(std::string(8 << 20, '\t')), "Format result longer than 4096 characters");
+    EXPECT_THAT(Parsing(digits), FailsWith("Format result longer than 4096 characters"));
+    const std::string tabs(8 << 20, '\t');
+    EXPECT_THAT(Parsing(tabs), FailsWith("Format result longer than 4096 characters"));
 }
 
 TEST(ProcessSheet, WholeRuns) {
@@ -134,12 +146,7 @@ TEST(ProcessSheet, FailuresKeepWhatWasWrittenBefore) {
     };
     for (const auto& run : runs) {
         RatingSheet sheet = MarkedSheet(run.ratings);
-        try {
-            ProcessSheet(sheet);
-            ADD_FAILURE() << "no failure for " << run.ratings[0];
-        } catch (const Failure& f) {
-            EXPECT_EQ(f.Message(), run.message);
-        }
+        EXPECT_THAT([&sheet] { ProcessSheet(sheet); }, ThrowsMessage<Failure>(StrEq(run.message))) << run.ratings[0];
         EXPECT_EQ(Results(sheet), run.results) << run.ratings[0] << ", " << run.ratings[1] << ", " << run.ratings[2];
     }
 }
@@ -187,9 +194,173 @@ TEST(FailureDisplayText, AddsAFullStopOnlyAfterCodesAbove46) {
 }
 
 TEST(DecimalText, PlainDigits) {
-    EXPECT_EQ(DecimalText(0), "0");
-    EXPECT_EQ(DecimalText(50), "50");
-    EXPECT_EQ(DecimalText(-7), "-7");
-    EXPECT_EQ(DecimalText(INT32_MIN), "-2147483648");
-    EXPECT_EQ(DecimalText(1234567), "1234567");
+    const struct {
+        std::int32_t value;
+        const char* suffix;
+        const char* text;
+    } cases[] = {
+        {0, "", "0"}, {9, "", "9"}, {10, "", "10"}, {50, "", "50"}, {99, "", "99"}, {100, "", "100"},
+        {-1, "", "-1"}, {-7, "", "-7"}, {-100, "", "-100"}, {INT32_MIN, "", "-2147483648"},
+        {INT32_MAX, "", "2147483647"}, {1234567, "", "1234567"},
+        {0, "%", "0%"}, {7, "%", "7%"}, {100, "%", "100%"}, {INT32_MIN, "%abc", "-2147483648%abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecimalText(c.value, c.suffix).View(), c.text) << c.value;
+    EXPECT_THROW(DecimalText(1, "12345"), std::invalid_argument);
+}
+
+TEST(DecimalText, EveryValueNearZeroAndRandomOnesAsToString) {
+    std::mt19937_64 random(13);
+    std::vector<std::int32_t> values;
+    for (std::int32_t v = -1000; v <= 100000; ++v) values.push_back(v);
+    for (int i = 0; i < 100000; ++i) values.push_back(static_cast<std::int32_t>(random()));
+    for (const std::int32_t v : values) {
+        ASSERT_EQ(DecimalText(v).View(), std::to_string(v));
+        ASSERT_EQ(std::string(DecimalText(v, "%")), std::to_string(v) + "%");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The command against a plain rendering of its rules, on many random sheets.
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The conversion's rules one by one, the value built in 64 bits.
+std::optional<std::int32_t> ReferenceParse(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    std::uint64_t value = 0;
+    if (i < t.size() && t[i] == '$') {
+        if (++i == t.size()) return std::nullopt;
+        for (; i < t.size(); ++i) {
+            if (HexValue(t[i]) < 0 || value > 0x0FFFFFFF) return std::nullopt;
+            value = value * 16 + static_cast<std::uint64_t>(HexValue(t[i]));
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    if (i == t.size()) return std::nullopt;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9' || value > 214748364) return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(t[i] - '0');
+    }
+    if (value > 2147483647) return std::nullopt;
+    return negative ? -static_cast<std::int32_t>(value) : static_cast<std::int32_t>(value);
+}
+
+// A rating text as typed: ladder ratings, zeros, big gaps, numbers of nine
+// and ten digits (where the range check starts), leading zeros and blanks,
+// signs, hexadecimal, and texts that do not convert.
+std::string RandomRatingText(std::mt19937_64& random, int row) {
+    const auto between = [&random](std::int64_t low, std::int64_t high) {
+        return low + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(high - low + 1));
+    };
+    const int kind = static_cast<int>(between(0, 99));
+    if (row >= 2 && kind < 30) return "0";
+    if (kind < 55) return std::to_string(between(600, 2800));
+    if (kind < 63) return std::to_string(between(-3000, 24000));
+    if (kind < 68) return std::to_string(between(4000, 9000));
+    if (kind < 72) return std::to_string(static_cast<std::int32_t>(random()));
+    if (kind < 74) return std::to_string(between(2147483000LL, 2147483660LL)) + (between(0, 3) ? "" : "0");
+    if (kind < 76) return std::to_string(between(1000000000LL, 99999999999LL));
+    const auto repeated = [&](char c, std::int64_t low, std::int64_t high) {
+        return std::string(static_cast<std::size_t>(between(low, high)), c);
+    };
+    if (kind < 79) return repeated('0', 0, 12) + std::to_string(between(0, 999999999));
+    if (kind < 82) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "$%0*llX", static_cast<int>(between(1, 9)),
+                      static_cast<unsigned long long>(between(0, 0xFFFFFFFFLL)));
+        return buffer;
+    }
+    if (kind < 85) return repeated(' ', 1, 3) + (between(0, 1) ? "-" : "+") + std::to_string(between(0, 3000));
+    if (kind < 88) return std::to_string(between(1, 9)) + "x";
+    if (kind < 90) return "";
+    if (kind < 92) return between(0, 1) ? "-" : "$";
+    if (kind < 94) return "1 500";
+    return std::to_string(between(1000, 2000));
+}
+
+// What a run gives: the texts written as they were written, then the twelve
+// result texts and the failure's message.
+std::string RecordedRun(RatingSheet sheet, bool reference) {
+    std::string record;
+    const auto written = [&](int row, const std::string& text) {
+        record += std::to_string(row + 1) + ":" + text + " ";
+    };
+    sheet.OnResultWritten = [&](int row, ResultColumn, const std::string& text) { written(row, text); };
+    std::string failure = "none";
+    try {
+        if (!reference) {
+            ProcessSheet(sheet);
+        } else {
+            Ratings r{};
+            for (int row = 0; row < 4; ++row) {
+                const auto value = ReferenceParse(sheet.RatingText[row]);
+                if (!value) throw ConversionError(sheet.RatingText[row]);
+                r[row] = *value;
+            }
+            const MatchMode mode = MatchModeOf(r[0], r[1], r[2], r[3]);
+            for (const int seat : EvaluatedSeats(mode, r)) {
+                const RowResult x = ladder::testing::ReferenceEvaluateSeat(mode, r, seat, sheet.Status[seat - 1]);
+                const int row = seat - 1;
+                sheet.WinText[row] = std::to_string(x.WinPoints);
+                written(row, sheet.WinText[row]);
+                sheet.LossText[row] = std::to_string(x.LossPoints);
+                written(row, sheet.LossText[row]);
+                sheet.ProbText[row] = std::to_string(x.WinPercent) + "%";
+                written(row, sheet.ProbText[row]);
+            }
+        }
+    } catch (const Failure& f) {
+        failure = f.Message();
+    }
+    return record + "| " + Results(sheet) + " | " + failure;
+}
+
+}  // namespace
+
+TEST(ParseRating, RandomTextsAsTheRulesSay) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 300000; ++i) {
+        const std::string text = RandomRatingText(random, static_cast<int>(random() % 4));
+        const auto expected = ReferenceParse(text);
+        if (expected) {
+            ASSERT_EQ(ParseRating(text), *expected) << '"' << text << '"';
+        } else {
+            ASSERT_THROW(ParseRating(text), ConversionError) << '"' << text << '"';
+        }
+    }
+}
+
+TEST(ProcessSheet, RandomSheetsAsThePlainCommand) {
+    std::mt19937_64 random(12);
+    int failed = 0, groups = 0;
+    for (int i = 0; i < 100000; ++i) {
+        RatingSheet sheet;
+        for (int row = 0; row < 4; ++row) {
+            sheet.RatingText[row] = RandomRatingText(random, row);
+            sheet.Status[row] = random() & 1 ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+            // What an earlier run left, of another length now and then.
+            sheet.WinText[row] = random() & 1 ? "old" : "7";
+            sheet.LossText[row] = random() & 1 ? "12" : "";
+            sheet.ProbText[row] = "100%";
+        }
+        const std::string expected = RecordedRun(sheet, true);
+        ASSERT_EQ(RecordedRun(sheet, false), expected)
+            << sheet.RatingText[0] << ", " << sheet.RatingText[1] << ", " << sheet.RatingText[2] << ", "
+            << sheet.RatingText[3];
+        failed += expected.find("| none") == std::string::npos;
+        groups += expected.find("3:") != std::string::npos;
+    }
+    // Failing runs and groups are among them.
+    EXPECT_GT(failed, 10000);
+    EXPECT_GT(groups, 10000);
 }

@@ -22,6 +22,23 @@ std::string ConversionMessage(std::string_view text) {
     return message;
 }
 
+// A result text is a few characters, which a string holds in place; a run
+// mostly replaces a text of the same length, overwritten character by
+// character.
+[[gnu::always_inline]] inline void WriteResult(RatingSheet& sheet, int rowIndex, ResultColumn column,
+                                               std::string& target, const DecimalText& text) {
+    const std::string_view characters = text.View();
+    if (target.size() == characters.size()) {
+        for (std::size_t i = 0; i < characters.size(); ++i) target[i] = characters[i];
+    } else {
+        target.assign(characters);
+    }
+    if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
+}
+
+// Out of line, so that the reading itself stays small.
+[[noreturn, gnu::noinline, gnu::cold]] void Reject(std::string_view text) { throw ConversionError(text); }
+
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -46,11 +63,11 @@ std::int32_t ParseRating(std::string_view text) {
     bool negative = false;
     if (i < text.size() && text[i] == '$') {
         ++i;
-        if (i == text.size()) throw ConversionError(text);
+        if (i == text.size()) Reject(text);
         std::uint32_t value = 0;
         for (; i < text.size(); ++i) {
             const int digit = HexDigitValue(text[i]);
-            if (digit < 0 || value > 0x0FFFFFFFU) throw ConversionError(text);
+            if (digit < 0 || value > 0x0FFFFFFFU) Reject(text);
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
         return static_cast<std::int32_t>(value);
@@ -59,22 +76,26 @@ std::int32_t ParseRating(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    if (i == text.size()) throw ConversionError(text);
+    if (i == text.size()) Reject(text);
     std::uint32_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9' || value > 214748364U) throw ConversionError(text);
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    const auto digit = [&text](std::size_t at) {
+        const auto d = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) - '0';
+        if (d > 9) Reject(text);
+        return d;
+    };
+    if (text.size() - i <= 9) {
+        // Nine digits stay below 2^31: no range to check.
+        for (; i < text.size(); ++i) value = value * 10 + digit(i);
+    } else {
+        for (; i < text.size(); ++i) {
+            const std::uint32_t d = digit(i);
+            if (value > 214748364U) Reject(text);
+            value = value * 10 + d;
+        }
     }
-    if (value > 2147483647U) throw ConversionError(text);
+    if (value > 2147483647U) Reject(text);
     const auto magnitude = static_cast<std::int32_t>(value);
     return negative ? -magnitude : magnitude;
-}
-
-std::string DecimalText(std::int32_t value) {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
 }
 
 std::string FailureDisplayText(std::string_view message) {
@@ -97,19 +118,14 @@ void ProcessSheet(RatingSheet& sheet) {
     for (int row = 0; row < 4; ++row) ratings[row] = ParseRating(sheet.RatingText[row]);
 
     const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
-    const auto write = [&sheet](int rowIndex, ResultColumn column, std::int32_t value, bool percent) {
-        char digits[16];
-        char* end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
-        if (percent) *end++ = '%';
-        std::string& target = sheet.ResultText(rowIndex, column);
-        target.assign(digits, end);
-        if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
-    };
+    // One evaluation for the whole run: what seats share is worked out once.
+    MatchEvaluation evaluation(mode, ratings);
     for (const int seat : EvaluatedSeats(mode, ratings)) {
-        const RowResult result = EvaluateSeat(mode, ratings, seat, sheet.Status[seat - 1]);
-        write(seat - 1, ResultColumn::Win, result.WinPoints, false);
-        write(seat - 1, ResultColumn::Loss, result.LossPoints, false);
-        write(seat - 1, ResultColumn::Prob, result.WinPercent, true);
+        const RowResult result = evaluation.EvaluateSeat(seat, sheet.Status[seat - 1]);
+        const int row = seat - 1;
+        WriteResult(sheet, row, ResultColumn::Win, sheet.WinText[row], DecimalText(result.WinPoints));
+        WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], DecimalText(result.LossPoints));
+        WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], DecimalText(result.WinPercent, "%"));
     }
 }
 

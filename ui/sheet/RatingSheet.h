@@ -3,8 +3,10 @@
 // main window and the command-line companion both run this same code.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,15 +19,16 @@ enum class ResultColumn { Win, Loss, Prob };
 
 // Rows are indexed 0 to 3 here (row N is index N - 1). Texts are UTF-8.
 struct RatingSheet {
+    // Called right after each result text is written, so a bound window shows
+    // every text at once, also those written before a failure. (First, beside
+    // the rating texts that a run reads with it.)
+    std::function<void(int rowIndex, ResultColumn column, const std::string& text)> OnResultWritten;
+
     std::array<std::string, 4> RatingText{"0", "0", "0", "0"};
     std::array<StatusChoice, 4> Status{};
     std::array<std::string, 4> WinText{"0", "0", "0", "0"};
     std::array<std::string, 4> LossText{"0", "0", "0", "0"};
     std::array<std::string, 4> ProbText{"0", "0", "0", "0"};
-
-    // Called right after each result text is written, so a bound window shows
-    // every text at once, also those written before a failure.
-    std::function<void(int rowIndex, ResultColumn column, const std::string& text)> OnResultWritten;
 
     std::string& ResultText(int rowIndex, ResultColumn column);
 };
@@ -44,8 +47,35 @@ std::int32_t ParseRating(std::string_view text);
 // first failure; rows written before it keep their new texts.
 void ProcessSheet(RatingSheet& sheet);
 
-// Plain decimal, locale free.
-std::string DecimalText(std::int32_t value);
+// The decimal text of a value: its digits without leading zeros, "-" first
+// when it is negative, then the suffix (at most four characters), and
+// nothing that depends on the locale. Held in place: writing one allocates
+// nothing.
+class DecimalText {
+public:
+    explicit DecimalText(std::int32_t value, std::string_view suffix = {}) {
+        if (suffix.size() > kLongestSuffix) throw std::invalid_argument("a suffix of at most four characters");
+        char* end = characters_.data();
+        if (static_cast<std::uint32_t>(value) < 100) {
+            // Points and percents: one or two digits, written without a branch.
+            const auto tens = static_cast<char>(value / 10), ones = static_cast<char>(value % 10);
+            end[0] = static_cast<char>('0' + (tens ? tens : ones));
+            end[1] = static_cast<char>('0' + ones);
+            end += tens ? 2 : 1;
+        } else {
+            end = std::to_chars(end, characters_.data() + characters_.size(), value).ptr;
+        }
+        for (const char c : suffix) *end++ = c;
+        size_ = static_cast<std::uint8_t>(end - characters_.data());
+    }
+    std::string_view View() const { return {characters_.data(), size_}; }
+    operator std::string_view() const { return View(); }
+
+private:
+    static constexpr std::size_t kLongestSuffix = 4;
+    std::array<char, 11 + kLongestSuffix> characters_;  // "-2147483648" and the suffix
+    std::uint8_t size_ = 0;
+};
 
 // The text a failure is shown with: its message, plus "." unless the message
 // is empty or ends in a character whose code is 46 or less.
