@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 lines=${1:-1000000}
 rounds=${2:-5}
-goal=0.1
+goal=0.07
 csv_goal=2
 
 missing=()
