@@ -254,9 +254,14 @@ LADDER_STEP bool EveryPairTabled(const Ratings& ratings) {
 LADDER_STEP Entry TabledExpectancy(const Ratings& ratings, int a, int b) {
     const auto d =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(ratings[b]) - static_cast<std::uint32_t>(ratings[a]));
+#if defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
+    // A build without the table (the web page's): the same value, computed.
+    return EntryOf(DirectWinExpectancy(d));
+#else
     // The entry's layout: see detail::kWinExpectancyTable.
     const std::uint64_t entry = detail::kWinExpectancyTable[d - kFirstTabledDifference];
     return {(entry & detail::kTableSignificandMask) << 24, static_cast<std::uint16_t>(entry >> 40)};
+#endif
 }
 
 // Each arithmetic below gives, for the seat x of a knockout, the six terms
