@@ -200,17 +200,24 @@ def read_design(path):
     return root
 
 
-class MainWindow:
-    """The main window's content: menu bar and client area."""
+class Window:
+    """What every window's design gives: its form, caption and place on screen."""
 
-    def __init__(self, path, styles):
+    def __init__(self, path, styles, form_name):
         self.root = read_design(path)
         self.styles = styles
         self.form = self.root.find("widget")
-        if self.form.get("name") != "Form1":
-            fail(f"{path}: the main window is not Form1")
+        if self.form.get("name") != form_name:
+            fail(f"{path}: the window is not {form_name}")
         self.caption = text_property(self.form, "windowTitle")
         self.screen_position = point_property(self.form, "screenPosition")
+
+
+class MainWindow(Window):
+    """The main window's content: menu bar and client area."""
+
+    def __init__(self, path, styles):
+        super().__init__(path, styles, "Form1")
         self.outer_size = geometry(self.form)[2:]
         self.handlers = self.read_connections()
         self.client = self.form.find(".//widget[@name='ClientArea']")
@@ -349,15 +356,9 @@ class MainWindow:
         return "\n".join(out)
 
 
-class AboutWindow:
+class AboutWindow(Window):
     def __init__(self, path, styles, icon_name):
-        self.root = read_design(path)
-        self.styles = styles
-        self.form = self.root.find("widget")
-        if self.form.get("name") != "AboutForm":
-            fail(f"{path}: the About window is not AboutForm")
-        self.caption = text_property(self.form, "windowTitle")
-        self.screen_position = point_property(self.form, "screenPosition")
+        super().__init__(path, styles, "AboutForm")
         self.font = Font("", 0, False, False).derived(self.form)
         self.icon_name = icon_name
         self.handlers = {c.find("sender").text: c.find("slot").text.split("(")[0]
@@ -472,8 +473,8 @@ def read_xpm(path):
     width, height, ncolours, cpp = map(int, strings[0].split()[:4])
     colours = {}
     for line in strings[1 : 1 + ncolours]:
-        key, spec = line[:cpp], line[cpp:].split()
-        value = spec[spec.index("c") + 1]
+        key, fields = line[:cpp], line[cpp:].split()
+        value = fields[fields.index("c") + 1]
         colours[key] = None if value.lower() == "none" else tuple(int(value[i : i + 2], 16) for i in (1, 3, 5))
     rows = strings[1 + ncolours : 1 + ncolours + height]
     return width, height, [[colours[r[i * cpp : (i + 1) * cpp]] for i in range(width)] for r in rows]
