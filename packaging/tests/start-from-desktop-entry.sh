@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the calculator as a desktop menu would, from the Exec line of its
-# desktop entry, on a real X display (Xvfb when there is none): waits for the
+# desktop entry, on a real X display (Xvfb when none can be reached): waits for the
 # main window, checks that the window belongs to the entry, then ends it
 # through "Arquivo" > "Sair" and expects exit code 0.
 #
@@ -13,8 +13,11 @@ set -euo pipefail
 entry="$1"
 bin_dir="${2:-}"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+# A DISPLAY inherited from a session that is gone (CI runners, SSH) is no
+# display either.
+if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
+  [[ -z "${LADDER_ON_XVFB:-}" ]] || { echo "start-from-desktop-entry: Xvfb gave no usable display" >&2; exit 1; }
+  LADDER_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
 fi
 
 fail() { echo "start-from-desktop-entry: $*" >&2; exit 1; }
