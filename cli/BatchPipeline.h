@@ -80,7 +80,7 @@ struct BatchChunk {
     ByteBuffer bytes;               // the records in the input format's own layout, then room
     std::size_t length = 0;               // bytes of whole records
     std::vector<std::size_t> fieldEnds;   // where fields end in bytes, for a format that has fields
-    std::vector<std::size_t> recordEnds;  // where records end in fieldEnds
+    std::vector<std::size_t> recordEnds;  // where records end: in fieldEnds, or in bytes for a format without fields
     std::size_t firstRecord = 0;    // numbered from 1 in the input
     std::size_t records = 0;
     std::string output;

@@ -7,6 +7,7 @@
 
 #include "JsonNumber.h"
 #include "JsonText.h"
+#include "PlainSheetLine.h"
 #include "Utf8.h"
 
 namespace ladder::cli {
@@ -267,7 +268,8 @@ private:
     bool afterKey_ = false;
 };
 
-JsonLineProcessor::JsonLineProcessor(RowForm form) : events_(std::make_unique<LineEvents>()), form_(form) {}
+JsonLineProcessor::JsonLineProcessor(RowForm form, bool plainShortcut)
+    : events_(std::make_unique<LineEvents>()), form_(form), plainShortcut_(plainShortcut) {}
 
 JsonLineProcessor::~JsonLineProcessor() = default;
 
@@ -301,12 +303,14 @@ bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t line
 
 bool JsonLineProcessor::ReadLine(char* line, std::size_t length, std::string& out) {
     LineEvents& events = *events_;
-    events.Start(std::memchr(line, '\\', length) != nullptr, out);
     // Checked whole first, as bytes that are not text make any line unreadable.
     if (!IsValidUtf8(std::string_view(line, length))) {
+        events.Start(false, out);
         events.problem = "not valid UTF-8";
         return false;
     }
+    if (plainShortcut_ && ReadPlainSheetLine(std::string_view(line, length), events.input)) return true;
+    events.Start(std::memchr(line, '\\', length) != nullptr, out);
     // The reader stops at a NUL: one inside the line is caught by the
     // position where it stopped.
     line[length] = '\0';

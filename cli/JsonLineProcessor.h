@@ -13,7 +13,9 @@ namespace ladder::cli {
 
 class JsonLineProcessor {
 public:
-    explicit JsonLineProcessor(RowForm form = RowForm::Texts);
+    // With plainShortcut, lines of the common shape skip the JSON reader
+    // (off only to compare the two readings).
+    explicit JsonLineProcessor(RowForm form = RowForm::Texts, bool plainShortcut = true);
     ~JsonLineProcessor();
     JsonLineProcessor(const JsonLineProcessor&) = delete;
     JsonLineProcessor& operator=(const JsonLineProcessor&) = delete;
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<LineEvents> events_;
     SheetRunner runner_;
     RowForm form_;
+    bool plainShortcut_;
 };
 
 }  // namespace ladder::cli

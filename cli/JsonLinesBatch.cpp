@@ -21,12 +21,9 @@ public:
 
     void Process(BatchChunk& chunk) override {
         char* const data = chunk.bytes.data();
-        std::size_t lineNumber = chunk.firstRecord;
-        for (std::size_t at = 0; at < chunk.length; ++lineNumber) {
-            // The input's last line may end without a line break.
-            const auto* lineBreak = static_cast<const char*>(std::memchr(data + at, '\n', chunk.length - at));
-            const std::size_t end = lineBreak != nullptr ? static_cast<std::size_t>(lineBreak - data) : chunk.length;
-            if (!lines_.Process(data + at, end - at, lineNumber, chunk.output)) ++chunk.invalidRecords;
+        std::size_t lineNumber = chunk.firstRecord, at = 0;
+        for (const std::size_t end : chunk.recordEnds) {
+            if (!lines_.Process(data + at, end - at, lineNumber++, chunk.output)) ++chunk.invalidRecords;
             at = end + 1;
         }
     }
@@ -72,15 +69,20 @@ BatchInput::Status JsonLinesBatch::Fill(BatchChunk& chunk, std::size_t& used) {
 
 bool JsonLinesBatch::HandOver(BatchChunk& chunk, std::size_t used, bool atEnd) {
     char* const data = chunk.bytes.data();
+    // The line ends go with the chunk, so that its lines are found once.
+    std::vector<std::size_t>& ends = chunk.recordEnds;
     std::size_t lines = 0, cut = 0;
     for (std::size_t at = unbroken_; at < used;) {
         const void* lineBreak = std::memchr(data + at, '\n', used - at);
         if (lineBreak == nullptr) break;
-        cut = at = static_cast<std::size_t>(static_cast<const char*>(lineBreak) - data) + 1;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(lineBreak) - data);
+        ends.push_back(end);
+        cut = at = end + 1;
         ++lines;
     }
     if (atEnd && cut < used) {
         // A last line without a line break still counts.
+        ends.push_back(used);
         cut = used;
         ++lines;
     }

@@ -44,7 +44,12 @@ Significand SignificandOf(std::string_view number) {
 
 }  // namespace
 
-bool IsJsonInteger(std::string_view number) { return number.find_first_of(".eE") == std::string_view::npos; }
+bool IsJsonInteger(std::string_view number) {
+    // A plain loop: find_first_of searches the three characters once per byte.
+    for (const char c : number)
+        if (c == '.' || c == 'e' || c == 'E') return false;
+    return true;
+}
 
 bool IsHeldByMachineNumbers(std::string_view number) {
     if (IsJsonInteger(number)) {

@@ -16,25 +16,19 @@ constexpr std::size_t kUnquotable = 4066;
 
 std::string_view SheetRunner::TextToRun(std::string_view text) {
     if (text.size() <= kLongText) return text;
-    try {
-        const auto value = static_cast<std::uint32_t>(ParseRating(text));
+    if (const std::optional<std::int32_t> value = ConvertRating(text)) {
         char digits[8];
-        const char* end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(*value), 16).ptr;
         standIn_.assign("$").append(digits, static_cast<std::size_t>(end - digits));
-    } catch (const ConversionError&) {
+    } else {
         standIn_.assign(kUnquotable, 'x');
     }
     return standIn_;
 }
 
 int FailedRow(const RatingSheet& sheet, const RowsWritten& written) {
-    for (int row = 0; row < 4; ++row) {
-        try {
-            ParseRating(sheet.RatingText[row]);
-        } catch (const ConversionError&) {
-            return row + 1;
-        }
-    }
+    for (int row = 0; row < 4; ++row)
+        if (!ConvertRating(sheet.RatingText[row])) return row + 1;
     return static_cast<int>(std::count(written.begin(), written.end(), true)) + 1;
 }
 

@@ -39,15 +39,17 @@ public:
     template <typename Report>
     void Run(const SheetInput& input, Report&& report) {
         for (int row = 0; row < 4; ++row) {
-            sheet_.RatingText[row].assign(TextToRun(input.ratingTexts[row]));
+            SetText(sheet_.RatingText[row], TextToRun(input.ratingTexts[row]));
             sheet_.Status[row] = input.statuses[row];
-            // What a new window shows before its first run (only rows the
-            // last run wrote can show anything else).
-            if (written_[row]) sheet_.WinText[row] = sheet_.LossText[row] = sheet_.ProbText[row] = "0";
         }
+        // Only the rows this run writes are reported, so what earlier runs
+        // left in the others needs no clearing.
         written_ = {};
         try {
-            ProcessSheet(sheet_);
+            if (const std::optional<ConversionError> failure = ProcessConvertibleSheet(sheet_)) {
+                report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>(failure->Message()));
+                return;
+            }
         } catch (const Failure& failure) {
             report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>(failure.Message()));
             return;
@@ -62,6 +64,13 @@ private:
     // fails with the message that is too long to quote it. So the sheet
     // never holds a second copy of a line of hundreds of megabytes.
     std::string_view TextToRun(std::string_view text);
+
+    // Consecutive sheets mostly hold ratings of the same length: those are
+    // overwritten in place, without a call into the string.
+    static void SetText(std::string& target, std::string_view text) {
+        if (target.size() != text.size()) return void(target.assign(text));
+        for (std::size_t i = 0; i < text.size(); ++i) target[i] = text[i];
+    }
 
     std::string standIn_;
     RatingSheet sheet_;

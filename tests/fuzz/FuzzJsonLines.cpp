@@ -4,7 +4,8 @@
 // other members as they came and what the Process command gives for that
 // sheet (the rows written before a failure included); the streaming reader,
 // inline or with worker threads, writes just what the line processor gives
-// line by line.
+// line by line; lines read through the shortcut for the common shape are
+// answered as the full reader answers them.
 #include <unistd.h>
 
 #include <array>
@@ -305,6 +306,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ladder::cli::JsonLineProcessor processor;
+    // The same lines without the shortcut for plain lines: the same answers.
+    static ladder::cli::JsonLineProcessor fullReader(ladder::cli::RowForm::Texts, false);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     std::string expected;
@@ -320,6 +323,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (answer.empty() || answer.back() != '\n' || answer.find('\n') != answer.size() - 1)
             Broken("not exactly one output line", line);
         CheckAnswer(std::string_view(answer).substr(0, answer.size() - 1), valid, line, lineNumber);
+        std::string again(line), fullAnswer;
+        again.push_back('\n');
+        if (fullReader.Process(again.data(), line.size(), lineNumber, fullAnswer) != valid || fullAnswer != answer)
+            Broken("the shortcut for plain lines answered otherwise than the full reader", line);
         expected += answer;
     }
 

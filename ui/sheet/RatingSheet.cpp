@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 namespace ladder {
 
@@ -36,14 +37,57 @@ std::string ConversionMessage(std::string_view text) {
     if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
 }
 
-// Out of line, so that the reading itself stays small.
-[[noreturn, gnu::noinline, gnu::cold]] void Reject(std::string_view text) { throw ConversionError(text); }
-
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// Returns false for a text that does not convert. (Not an optional: one
+// returned from here is put together on the stack and read back whole,
+// a stall that cost more than the conversion.)
+bool Convert(std::string_view text, std::int32_t& result) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+
+    bool negative = false;
+    if (i < text.size() && text[i] == '$') {
+        ++i;
+        if (i == text.size()) return false;
+        std::uint32_t value = 0;
+        for (; i < text.size(); ++i) {
+            const int digit = HexDigitValue(text[i]);
+            if (digit < 0 || value > 0x0FFFFFFFU) return false;
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        result = static_cast<std::int32_t>(value);
+        return true;
+    }
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) return false;
+    std::uint32_t value = 0;
+    if (text.size() - i <= 9) {
+        // Nine digits stay below 2^31: no range to check.
+        for (; i < text.size(); ++i) {
+            const auto d = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
+            if (d > 9) return false;
+            value = value * 10 + d;
+        }
+    } else {
+        for (; i < text.size(); ++i) {
+            const auto d = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) - '0';
+            if (d > 9 || value > 214748364U) return false;
+            value = value * 10 + d;
+        }
+    }
+    if (value > 2147483647U) return false;
+    const auto magnitude = static_cast<std::int32_t>(value);
+    result = negative ? -magnitude : magnitude;
+    return true;
 }
 
 }  // namespace
@@ -56,46 +100,16 @@ std::size_t CharacterCount(std::string_view text) {
 
 ConversionError::ConversionError(std::string_view ratingText) : Failure(ConversionMessage(ratingText)) {}
 
-std::int32_t ParseRating(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+std::optional<std::int32_t> ConvertRating(std::string_view text) {
+    std::int32_t value = 0;
+    if (!Convert(text, value)) return std::nullopt;
+    return value;
+}
 
-    bool negative = false;
-    if (i < text.size() && text[i] == '$') {
-        ++i;
-        if (i == text.size()) Reject(text);
-        std::uint32_t value = 0;
-        for (; i < text.size(); ++i) {
-            const int digit = HexDigitValue(text[i]);
-            if (digit < 0 || value > 0x0FFFFFFFU) Reject(text);
-            value = value * 16 + static_cast<std::uint32_t>(digit);
-        }
-        return static_cast<std::int32_t>(value);
-    }
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) Reject(text);
-    std::uint32_t value = 0;
-    const auto digit = [&text](std::size_t at) {
-        const auto d = static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])) - '0';
-        if (d > 9) Reject(text);
-        return d;
-    };
-    if (text.size() - i <= 9) {
-        // Nine digits stay below 2^31: no range to check.
-        for (; i < text.size(); ++i) value = value * 10 + digit(i);
-    } else {
-        for (; i < text.size(); ++i) {
-            const std::uint32_t d = digit(i);
-            if (value > 214748364U) Reject(text);
-            value = value * 10 + d;
-        }
-    }
-    if (value > 2147483647U) Reject(text);
-    const auto magnitude = static_cast<std::int32_t>(value);
-    return negative ? -magnitude : magnitude;
+std::int32_t ParseRating(std::string_view text) {
+    std::int32_t value = 0;
+    if (!Convert(text, value)) throw ConversionError(text);
+    return value;
 }
 
 std::string FailureDisplayText(std::string_view message) {
@@ -113,9 +127,10 @@ std::string& RatingSheet::ResultText(int rowIndex, ResultColumn column) {
     throw std::invalid_argument("unknown result column");
 }
 
-void ProcessSheet(RatingSheet& sheet) {
+std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet) {
     Ratings ratings{};
-    for (int row = 0; row < 4; ++row) ratings[row] = ParseRating(sheet.RatingText[row]);
+    for (int row = 0; row < 4; ++row)
+        if (!Convert(sheet.RatingText[row], ratings[row])) return ConversionError(sheet.RatingText[row]);
 
     const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
     // One evaluation for the whole run: what seats share is worked out once.
@@ -127,6 +142,11 @@ void ProcessSheet(RatingSheet& sheet) {
         WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], DecimalText(result.LossPoints));
         WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], DecimalText(result.WinPercent, "%"));
     }
+    return std::nullopt;
+}
+
+void ProcessSheet(RatingSheet& sheet) {
+    if (std::optional<ConversionError> failure = ProcessConvertibleSheet(sheet)) throw std::move(*failure);
 }
 
 }  // namespace ladder

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,10 +43,17 @@ public:
 // (-2147483647 to 2147483647), or "$" and up to eight significant
 // hexadecimal digits taken as 32-bit two's complement.
 std::int32_t ParseRating(std::string_view text);
+// The same conversion, with nothing for a text that ParseRating rejects.
+std::optional<std::int32_t> ConvertRating(std::string_view text);
 
 // Converts all four ratings, then evaluates and writes row by row. Throws the
 // first failure; rows written before it keep their new texts.
 void ProcessSheet(RatingSheet& sheet);
+// The same run, but a rating text that does not convert comes back as the
+// failure ProcessSheet would throw (nothing is written then): a batch meets
+// thousands of mistyped ratings and a throw costs microseconds. Failures of
+// the arithmetic are thrown as ever.
+std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet);
 
 // The decimal text of a value: its digits without leading zeros, "-" first
 // when it is negative, then the suffix (at most four characters), and
