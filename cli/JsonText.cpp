@@ -63,19 +63,27 @@ char* PutLiteral(char* at, std::string_view text) {
     return at;
 }
 
-// Grows out by bound bytes and returns where writing starts.
-char* Claim(std::string& out, std::size_t bound) {
+// Appends what write(at) writes from at on, at most bound bytes; write
+// returns where it stopped. Short texts are formed on the stack and appended
+// once: growing the string first would fill the room only to overwrite it.
+template <typename Write>
+void AppendWritten(std::string& out, std::size_t bound, Write&& write) {
+    constexpr std::size_t kOnStack = 256;
+    if (bound <= kOnStack) {
+        char buffer[kOnStack];
+        out.append(buffer, static_cast<std::size_t>(write(buffer) - buffer));
+        return;
+    }
     const std::size_t start = out.size();
     out.resize(start + bound);
-    return out.data() + start;
+    const char* end = write(out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
-
-void Release(std::string& out, const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); }
 
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    Release(out, PutLiteral(Claim(out, LiteralSize(text)), text));
+    AppendWritten(out, LiteralSize(text), [text](char* at) { return PutLiteral(at, text); });
 }
 
 void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
@@ -93,40 +101,44 @@ void AppendRowsAndError(std::string& out, const RatingSheet& sheet, const RowsWr
         bound += 2 + (written[row] ? 12 + sheet.WinText[row].size() + sheet.LossText[row].size() + sheet.ProbText[row].size()
                                    : kNull.size());
 
-    char* at = Put(Claim(out, bound), kRowsStart);
-    for (int row = 0; row < 4; ++row) {
-        if (row > 0) at = Put(at, ", ");
-        if (!written[row]) {
-            at = Put(at, kNull);
-            continue;
+    AppendWritten(out, bound, [&](char* at) {
+        at = Put(at, kRowsStart);
+        for (int row = 0; row < 4; ++row) {
+            if (row > 0) at = Put(at, ", ");
+            if (!written[row]) {
+                at = Put(at, kNull);
+                continue;
+            }
+            *at++ = '[';
+            if (form == RowForm::Numbers) {
+                // The texts are plain decimal integers, the chance followed by "%".
+                const std::string_view prob = sheet.ProbText[row];
+                at = Put(Put(Put(Put(at, sheet.WinText[row]), ", "), sheet.LossText[row]), ", ");
+                at = Put(at, prob.substr(0, prob.size() - 1));
+            } else {
+                // Result texts are digits and "%": nothing to escape.
+                at = Put(Put(Put(at, "\""), sheet.WinText[row]), "\", \"");
+                at = Put(Put(at, sheet.LossText[row]), "\", \"");
+                at = Put(Put(at, sheet.ProbText[row]), "\"");
+            }
+            *at++ = ']';
         }
-        *at++ = '[';
-        if (form == RowForm::Numbers) {
-            // The texts are plain decimal integers, the chance followed by "%".
-            const std::string_view prob = sheet.ProbText[row];
-            at = Put(Put(Put(Put(at, sheet.WinText[row]), ", "), sheet.LossText[row]), ", ");
-            at = Put(at, prob.substr(0, prob.size() - 1));
-        } else {
-            // Result texts are digits and "%": nothing to escape.
-            at = Put(Put(Put(at, "\""), sheet.WinText[row]), "\", \"");
-            at = Put(Put(at, sheet.LossText[row]), "\", \"");
-            at = Put(Put(at, sheet.ProbText[row]), "\"");
-        }
-        *at++ = ']';
-    }
-    at = Put(at, kRowsEnd);
-    at = failure ? PutLiteral(at, *failure) : Put(at, kNull);
-    *at++ = '}';
-    Release(out, at);
+        at = Put(at, kRowsEnd);
+        at = failure ? PutLiteral(at, *failure) : Put(at, kNull);
+        *at++ = '}';
+        return at;
+    });
 }
 
 void AppendInvalidObject(std::string& out, std::size_t lineNumber, std::string_view problem) {
     constexpr std::string_view kStart = "{\"invalid\": \"line ", kEnd = "\"}";
-    char* at = Put(Claim(out, kStart.size() + 24 + 2 + LiteralSize(problem) + kEnd.size()), kStart);
-    at = std::to_chars(at, at + 24, lineNumber).ptr;
-    at = Put(at, ": ");
-    at = PutEscaped(at, problem);
-    Release(out, Put(at, kEnd));
+    AppendWritten(out, kStart.size() + 24 + 2 + LiteralSize(problem) + kEnd.size(), [&](char* at) {
+        at = Put(at, kStart);
+        at = std::to_chars(at, at + 24, lineNumber).ptr;
+        at = Put(at, ": ");
+        at = PutEscaped(at, problem);
+        return Put(at, kEnd);
+    });
 }
 
 }  // namespace ladder::cli
