@@ -29,18 +29,20 @@ public:
     // "ratings" or "status", as a key with its colon.
     enum class Key { Ratings, Status, Other };
     Key TakeKey() {
-        constexpr std::string_view kRatings = "\"ratings\"", kStatus = "\"status\"";
         SkipBlanks();
-        const std::string_view rest(at_, static_cast<std::size_t>(end_ - at_));
         Key key = Key::Other;
-        if (rest.starts_with(kRatings)) {
-            at_ += kRatings.size();
-            key = Key::Ratings;
-        } else if (rest.starts_with(kStatus)) {
-            at_ += kStatus.size();
-            key = Key::Status;
-        }
+        if (TakeWord("\"ratings\"")) key = Key::Ratings;
+        else if (TakeWord("\"status\"")) key = Key::Status;
         return key != Key::Other && Take(':') ? key : Key::Other;
+    }
+    // Compared byte by byte: a call to memcmp costs more than these few
+    // bytes (WebAssembly does not inline it).
+    bool TakeWord(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (at_[i] != word[i]) return false;
+        at_ += word.size();
+        return true;
     }
     // A string without escapes or control characters: its characters.
     bool TakeString(std::string_view& text) {
@@ -121,8 +123,9 @@ bool ReadPlainSheetLine(std::string_view line, SheetInput& input) {
                 seenStatus = true;
                 if (!scan.TakeArray([&](std::size_t index) {
                         std::string_view digits;
-                        if (!scan.TakeInteger(digits) || (digits != "0" && digits != "1")) return false;
-                        input.statuses[index] = digits == "1" ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+                        if (!scan.TakeInteger(digits) || digits.size() != 1 || (digits[0] != '0' && digits[0] != '1'))
+                            return false;
+                        input.statuses[index] = digits[0] == '1' ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
                         return true;
                     }))
                     return false;
