@@ -288,9 +288,13 @@ std::string RandomRatingText(std::mt19937_64& random, int row) {
     return std::to_string(between(1000, 2000));
 }
 
+// Who runs the sheet: the plain reference, ProcessSheet, or
+// ProcessConvertibleSheet (its conversion failures returned).
+enum class Runner { Reference, Throwing, Returning };
+
 // What a run gives: the texts written as they were written, then the twelve
 // result texts and the failure's message.
-std::string RecordedRun(RatingSheet sheet, bool reference) {
+std::string RecordedRun(RatingSheet sheet, Runner runner) {
     std::string record;
     const auto written = [&](int row, const std::string& text) {
         record += std::to_string(row + 1) + ":" + text + " ";
@@ -298,8 +302,11 @@ std::string RecordedRun(RatingSheet sheet, bool reference) {
     sheet.OnResultWritten = [&](int row, ResultColumn, const std::string& text) { written(row, text); };
     std::string failure = "none";
     try {
-        if (!reference) {
+        if (runner == Runner::Throwing) {
             ProcessSheet(sheet);
+        } else if (runner == Runner::Returning) {
+            if (const std::optional<ConversionError> error = ProcessConvertibleSheet(sheet))
+                failure = "returned " + error->Message();
         } else {
             Ratings r{};
             for (int row = 0; row < 4; ++row) {
@@ -337,6 +344,7 @@ TEST(ParseRating, RandomTextsAsTheRulesSay) {
         } else {
             ASSERT_THROW(ParseRating(text), ConversionError) << '"' << text << '"';
         }
+        ASSERT_EQ(ConvertRating(text), expected) << '"' << text << '"';
     }
 }
 
@@ -353,10 +361,18 @@ TEST(ProcessSheet, RandomSheetsAsThePlainCommand) {
             sheet.LossText[row] = random() & 1 ? "12" : "";
             sheet.ProbText[row] = "100%";
         }
-        const std::string expected = RecordedRun(sheet, true);
-        ASSERT_EQ(RecordedRun(sheet, false), expected)
+        const std::string expected = RecordedRun(sheet, Runner::Reference);
+        ASSERT_EQ(RecordedRun(sheet, Runner::Throwing), expected)
             << sheet.RatingText[0] << ", " << sheet.RatingText[1] << ", " << sheet.RatingText[2] << ", "
             << sheet.RatingText[3];
+        // The same run with conversion failures returned, and only those.
+        std::string returning = expected;
+        for (int row = 0; row < 4; ++row) {
+            if (ReferenceParse(sheet.RatingText[row])) continue;
+            returning.insert(returning.rfind(" | ") + 3, "returned ");
+            break;
+        }
+        ASSERT_EQ(RecordedRun(sheet, Runner::Returning), returning) << sheet.RatingText[0] << ", " << sheet.RatingText[1];
         failed += expected.find("| none") == std::string::npos;
         groups += expected.find("3:") != std::string::npos;
     }
