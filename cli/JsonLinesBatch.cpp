@@ -71,28 +71,26 @@ bool JsonLinesBatch::HandOver(BatchChunk& chunk, std::size_t used, bool atEnd) {
     char* const data = chunk.bytes.data();
     // The line ends go with the chunk, so that its lines are found once.
     std::vector<std::size_t>& ends = chunk.recordEnds;
-    std::size_t lines = 0, cut = 0;
+    std::size_t cut = 0;
     for (std::size_t at = unbroken_; at < used;) {
         const void* lineBreak = std::memchr(data + at, '\n', used - at);
         if (lineBreak == nullptr) break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(lineBreak) - data);
         ends.push_back(end);
         cut = at = end + 1;
-        ++lines;
     }
     if (atEnd && cut < used) {
         // A last line without a line break still counts.
         ends.push_back(used);
         cut = used;
-        ++lines;
     }
-    if (lines == 0) {
+    if (ends.empty()) {
         unbroken_ = used;
         return false;
     }
     carry_.assign(data + cut, data + used);
     chunk.length = cut;
-    pipeline_.Submit(lines);
+    pipeline_.Submit(ends.size());
     return true;
 }
 

@@ -39,22 +39,21 @@ public:
     template <typename Report>
     void Run(const SheetInput& input, Report&& report) {
         for (int row = 0; row < 4; ++row) {
-            SetText(sheet_.RatingText[row], TextToRun(input.ratingTexts[row]));
+            ReplaceText(sheet_.RatingText[row], TextToRun(input.ratingTexts[row]));
             sheet_.Status[row] = input.statuses[row];
         }
         // Only the rows this run writes are reported, so what earlier runs
         // left in the others needs no clearing.
         written_ = {};
+        std::optional<ConversionError> unconverted;
         try {
-            if (const std::optional<ConversionError> failure = ProcessConvertibleSheet(sheet_)) {
-                report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>(failure->Message()));
-                return;
-            }
+            unconverted = ProcessConvertibleSheet(sheet_);
         } catch (const Failure& failure) {
             report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>(failure.Message()));
             return;
         }
-        report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>());
+        report(std::as_const(sheet_), std::as_const(written_),
+               unconverted ? std::optional<std::string_view>(unconverted->Message()) : std::nullopt);
     }
 
 private:
@@ -64,13 +63,6 @@ private:
     // fails with the message that is too long to quote it. So the sheet
     // never holds a second copy of a line of hundreds of megabytes.
     std::string_view TextToRun(std::string_view text);
-
-    // Consecutive sheets mostly hold ratings of the same length: those are
-    // overwritten in place, without a call into the string.
-    static void SetText(std::string& target, std::string_view text) {
-        if (target.size() != text.size()) return void(target.assign(text));
-        for (std::size_t i = 0; i < text.size(); ++i) target[i] = text[i];
-    }
 
     std::string standIn_;
     RatingSheet sheet_;

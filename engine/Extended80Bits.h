@@ -7,8 +7,12 @@
 //   Extended80Mpfr.cpp     MPFR at 64-bit precision
 #include <array>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <compare>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "Extended80Format.h"
 #include "Failures.h"
@@ -137,7 +141,27 @@ public:
     // For diagnostics and tests only: nothing in the engine's results goes
     // through it. Exact where long double is the x87 format or binary128;
     // elsewhere the nearest long double.
-    long double ToLongDouble() const;
+    long double ToLongDouble() const {
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
+        long double v = 0;
+        const auto bytes = Bytes();
+        std::memcpy(&v, bytes.data(), bytes.size());
+        return v;
+#else
+        // Binary128 holds every value of the format; elsewhere this rounds.
+        const Decoded d = Decode();
+        switch (d.kind) {
+            case Kind::Zero: return Negative() ? -0.0L : 0.0L;
+            case Kind::Infinite:
+                return Negative() ? -std::numeric_limits<long double>::infinity()
+                                  : std::numeric_limits<long double>::infinity();
+            case Kind::NaN: return std::numeric_limits<long double>::quiet_NaN();
+            case Kind::Finite: break;
+        }
+        const long double magnitude = std::ldexp(static_cast<long double>(d.significand), d.exponent - 64);
+        return d.negative ? -magnitude : magnitude;
+#endif
+    }
 
 private:
     static constexpr int kBias = format80::kExponentBias;

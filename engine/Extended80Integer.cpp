@@ -282,25 +282,4 @@ Extended80 Extended80::PowerOfTwo(Extended80 w) {
     return whole == 0 ? power : power.ScaledByPowerOfTwo(whole);
 }
 
-long double Extended80::ToLongDouble() const {
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
-    long double v = 0;
-    const auto bytes = Bytes();
-    std::memcpy(&v, bytes.data(), bytes.size());
-    return v;
-#else
-    // Binary128 holds every value of the format; elsewhere this rounds.
-    const Decoded d = Decode();
-    switch (d.kind) {
-        case Kind::Zero: return Negative() ? -0.0L : 0.0L;
-        case Kind::Infinite:
-            return Negative() ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity();
-        case Kind::NaN: return std::numeric_limits<long double>::quiet_NaN();
-        case Kind::Finite: break;
-    }
-    const long double magnitude = std::ldexp(static_cast<long double>(d.significand), d.exponent - 64);
-    return d.negative ? -magnitude : magnitude;
-#endif
-}
-
 }  // namespace ladder

@@ -193,19 +193,4 @@ Extended80 Extended80::PowerOfTwo(Extended80 w) {
     return Extended80Arithmetic::Store(r, inexact, false);
 }
 
-long double Extended80::ToLongDouble() const {
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
-    long double v = 0;
-    const auto bytes = Bytes();
-    std::memcpy(&v, bytes.data(), bytes.size());
-    return v;
-#else
-    // Binary128 holds every value of the format; elsewhere this rounds.
-    WorkingRange range;
-    Number x;
-    Extended80Arithmetic::Load(*this, x);
-    return mpfr_get_ld(x.get(), MPFR_RNDN);
-#endif
-}
-
 }  // namespace ladder

@@ -23,7 +23,8 @@ finish() {
   true
 }
 trap finish EXIT
-settle() { sleep 0.6; }
+# shellcheck source=scripts/display-session.sh
+source scripts/display-session.sh
 # Waits for a visible window whose title matches; prints its id.
 window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 # Saves a window as seen, frame and title bar included.
@@ -37,13 +38,7 @@ shoot() {
   import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" +repage "$2"
 }
 
-openbox >/dev/null 2>&1 &
-wm=$!
-# The window manager first, so that it manages every window from its start.
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && break
-  sleep 0.1
-done
+start_window_manager
 "$program" 2>/dev/null &
 pid=$!
 main=$(window "^Vantrel's Ladder System V 1\.10$") || fail "the main window did not appear"
@@ -107,12 +102,7 @@ xdotool key Return
 settle
 
 # "Arquivo" > "Sair" ends the program with exit code 0.
-xdotool windowactivate --sync "$main"
-xdotool key alt
-xdotool key Down Down Return
-status=0
-wait "$pid" || status=$?
-pid=""
+quit_through_menu "$main"
 [[ $status -eq 0 ]] || fail "the program ended with exit code $status"
 echo "Screenshots saved: docs/main-window.png docs/status-focus.png docs/about-window.png docs/error-box.png" \
   "docs/error-box-long.png"

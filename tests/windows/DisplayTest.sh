@@ -29,7 +29,8 @@ check() {
   if "$@"; then echo "ok - $what"; else echo "not ok - $what"; failures=$((failures + 1)); fi
 }
 probe() { /usr/bin/python3 "$here/atspi_probe.py" "$@"; }
-settle() { sleep 0.6; }
+# shellcheck source=scripts/display-session.sh
+source "$here/../../scripts/display-session.sh"
 # Waits for a visible window whose title matches; prints its id. Without it
 # nothing after can be tried.
 window() {
@@ -68,13 +69,7 @@ no_transient() { xprop -id "$1" WM_TRANSIENT_FOR | grep -q "not found"; }
 transient_for() { [[ "$(xprop -id "$1" WM_TRANSIENT_FOR)" == *"$(printf '%#x' "$2")" ]]; }
 is() { [[ "$1" == "$2" ]] || { echo "  got: $1" >&2; false; }; }
 
-openbox >/dev/null 2>&1 &
-wm=$!
-# The window manager first, so that it manages every window from its start.
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && break
-  sleep 0.1
-done
+start_window_manager
 # A screen reader's session has the accessibility bus running; the variable
 # stands for the screen reader asking applications to take part.
 probe start-bus
@@ -226,12 +221,7 @@ settle
 check "restoring the main window brings both back" bash -c "xwininfo -id $main | grep -q IsViewable && xwininfo -id $about | grep -q IsViewable"
 
 # "Arquivo" > "Sair" ends the program with exit code 0.
-xdotool windowactivate --sync "$main"
-xdotool key alt
-xdotool key Down Down Return
-status=0
-wait "$pid" || status=$?
-pid=""
+quit_through_menu "$main"
 check "Sair ends the program with exit code 0" test "$status" -eq 0
 
 if ((failures)); then

@@ -23,17 +23,10 @@ std::string ConversionMessage(std::string_view text) {
     return message;
 }
 
-// A result text is a few characters, which a string holds in place; a run
-// mostly replaces a text of the same length, overwritten character by
-// character.
+// A result text is a few characters, which a string holds in place.
 [[gnu::always_inline]] inline void WriteResult(RatingSheet& sheet, int rowIndex, ResultColumn column,
                                                std::string& target, const DecimalText& text) {
-    const std::string_view characters = text.View();
-    if (target.size() == characters.size()) {
-        for (std::size_t i = 0; i < characters.size(); ++i) target[i] = characters[i];
-    } else {
-        target.assign(characters);
-    }
+    ReplaceText(target, text.View());
     if (sheet.OnResultWritten) sheet.OnResultWritten(rowIndex, column, target);
 }
 

@@ -85,6 +85,14 @@ private:
     std::uint8_t size_ = 0;
 };
 
+// Sets a short text that mostly keeps its length from run to run (a rating,
+// a result): overwritten in place, character by character, when it does,
+// without a call into the string.
+inline void ReplaceText(std::string& target, std::string_view text) {
+    if (target.size() != text.size()) return void(target.assign(text));
+    for (std::size_t i = 0; i < text.size(); ++i) target[i] = text[i];
+}
+
 // The text a failure is shown with: its message, plus "." unless the message
 // is empty or ends in a character whose code is 46 or less.
 std::string FailureDisplayText(std::string_view message);
