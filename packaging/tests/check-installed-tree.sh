@@ -21,9 +21,20 @@ DESTDIR="$root" cmake --install "$build_dir" --prefix /usr >/dev/null
 usr="$root/usr"
 
 # Nothing more and nothing less.
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build_dir/CMakeCache.txt")"
+build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')"
 expected="$(sort <<EOF
 bin/ladder-calc
 bin/vantrel-ladder
+include/vantrel/ladder.h
+$libdir/cmake/VantrelLadder/VantrelLadderConfig.cmake
+$libdir/cmake/VantrelLadder/VantrelLadderConfigVersion.cmake
+$libdir/cmake/VantrelLadder/VantrelLadderTargets-${build_type:-noconfig}.cmake
+$libdir/cmake/VantrelLadder/VantrelLadderTargets.cmake
+$libdir/libvantrel-ladder.so
+$libdir/libvantrel-ladder.so.1
+$libdir/libvantrel-ladder.so.$version
+$libdir/pkgconfig/vantrel-ladder.pc
 share/applications/$app_id.desktop
 share/icons/hicolor/128x128/apps/$app_id.png
 share/icons/hicolor/256x256/apps/$app_id.png
