@@ -61,6 +61,17 @@ echo "desktop-file-validate $desktop: no findings"
 [[ "$(man -w ladder-calc)" == /usr/share/man/man1/ladder-calc.1.gz ]] || fail "man does not find ladder-calc"
 ladder-calc 1200 1000 | grep -q '^Jogador 1  1200       12     37   76%' || fail "ladder-calc 1200 1000 is wrong"
 echo "ladder-calc and its man page are on the system"
+# The library as other programs use it: C through pkg-config, and Python.
+cc -o "$scratch/example" lib/examples/example.c $(pkg-config --cflags --libs vantrel-ladder) ||
+  fail "the example does not build against the installed library"
+"$scratch/example" | grep -qx 'row 1: 7 22 76%' || fail "the example built against the library is wrong"
+if dpkg-deb -c "$deb" | grep -q 'dist-packages/vantrel_ladder/'; then
+  (cd "$scratch" && /usr/bin/python3 -c 'from vantrel_ladder import process
+assert process(["1200", "1000"]).rows[0].texts == ("12", "37", "76%")') || fail "the Python module is wrong"
+  echo "libvantrel-ladder and the Python module answer on the system"
+else
+  echo "libvantrel-ladder answers on the system"
+fi
 bash packaging/tests/start-from-desktop-entry.sh "$desktop" /usr/bin
 
 dpkg -r "$package"
