@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -173,95 +174,113 @@ py::object Process(py::handle ratings, py::handle statuses) {
     return NamedTuple(TheTypes().result, py::make_tuple(rows));
 }
 
-// Integer ratings from a NumPy array of shape (n, k), k from 1 to 4.
-void ReadIntegerArray(const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& array,
-                      Sheets& into) {
-    const auto view = array.unchecked<2>();
-    for (py::ssize_t i = 0; i < view.shape(0); ++i) {
-        vantrel_ladder_sheet& sheet = into.sheets[static_cast<std::size_t>(i)];
+// Integer ratings from rows first to first + n of a NumPy array of shape
+// (sheets, k), k from 1 to 4, into the chunk's sheets.
+void ReadIntegerArray(const py::detail::unchecked_reference<std::int64_t, 2>& view, py::ssize_t first,
+                      std::size_t n, Sheets& into) {
+    for (std::size_t j = 0; j < n; ++j) {
+        vantrel_ladder_sheet& sheet = into.sheets[j];
+        std::memset(&sheet, 0, sizeof sheet);
         for (py::ssize_t row = 0; row < view.shape(1); ++row) {
-            const std::int64_t value = view(i, row);
+            const std::int64_t value = view(first + static_cast<py::ssize_t>(j), row);
             if (value >= INT32_MIN && value <= INT32_MAX) {
                 sheet.rating[row] = static_cast<std::int32_t>(value);
             } else {
                 const std::string text = std::to_string(value);
                 sheet.rating_length[row] = text.size();
-                into.textsAt.emplace_back(static_cast<std::size_t>(i), static_cast<int>(row));
+                into.textsAt.emplace_back(j, static_cast<int>(row));
                 into.arena += text;
             }
         }
     }
 }
 
+void ReadStatuses(PyObject* statuses, vantrel_ladder_sheet& sheet) {
+    if (statuses == Py_None) return;
+    py::object row = py::reinterpret_steal<py::object>(PySequence_Fast(statuses, "statuses must be sequences"));
+    if (!row) throw py::error_already_set();
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(row.ptr());
+    if (n > 4) throw py::value_error("at most four statuses");
+    PyObject** items = PySequence_Fast_ITEMS(row.ptr());
+    for (Py_ssize_t k = 0; k < n; ++k) ReadStatus(items[k], sheet, static_cast<int>(k));
+}
+
+// Sheets go through in chunks that stay in the processor's caches: each is
+// read with the interpreter lock held, run without it, and written out.
+constexpr std::size_t kChunk = 1024;
+
 py::object ProcessMany(py::handle ratings, py::handle statuses, py::handle manyResultType) {
-    const py::module_ numpy = py::module_::import("numpy");
-    Sheets sheets;
     py::ssize_t count = 0;
     const bool ratingsArray = py::isinstance<py::array>(ratings);
-    const bool integerArray =
-        ratingsArray && (py::array(py::reinterpret_borrow<py::object>(ratings)).dtype().kind() == 'i' ||
-                         py::array(py::reinterpret_borrow<py::object>(ratings)).dtype().kind() == 'u');
+    char kind = 0;
+    if (ratingsArray) kind = py::reinterpret_borrow<py::array>(ratings).dtype().kind();
+    const bool integerArray = kind == 'i' || kind == 'u';
     py::object ratingList = py::reinterpret_borrow<py::object>(ratings);
     if (ratingsArray && !integerArray) ratingList = ratings.attr("tolist")();
     py::object statusList = py::reinterpret_borrow<py::object>(statuses);
     if (py::isinstance<py::array>(statuses)) statusList = statuses.attr("tolist")();
 
+    py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> integers;
+    py::object fastRatings;
+    PyObject** ratingItems = nullptr;
     if (integerArray) {
         py::array array = py::reinterpret_borrow<py::array>(ratings);
         if (array.ndim() != 2 || array.shape(1) < 1 || array.shape(1) > 4)
             throw py::value_error("an array of ratings has the shape (sheets, 1 to 4)");
+        integers = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
         count = array.shape(0);
-        sheets.sheets.assign(static_cast<std::size_t>(count), vantrel_ladder_sheet{});
-        ReadIntegerArray(py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array), sheets);
     } else {
-        py::object fast = py::reinterpret_steal<py::object>(
+        fastRatings = py::reinterpret_steal<py::object>(
             PySequence_Fast(ratingList.ptr(), "ratings must be a sequence of sheets' ratings"));
-        if (!fast) throw py::error_already_set();
-        count = PySequence_Fast_GET_SIZE(fast.ptr());
-        sheets.sheets.resize(static_cast<std::size_t>(count));
-        PyObject** items = PySequence_Fast_ITEMS(fast.ptr());
-        for (py::ssize_t i = 0; i < count; ++i) ReadSheet(items[i], Py_None, sheets, static_cast<std::size_t>(i));
+        if (!fastRatings) throw py::error_already_set();
+        count = PySequence_Fast_GET_SIZE(fastRatings.ptr());
+        ratingItems = PySequence_Fast_ITEMS(fastRatings.ptr());
     }
+    py::object fastStatuses;
+    PyObject** statusItems = nullptr;
     if (!statusList.is_none()) {
-        py::object fast = py::reinterpret_steal<py::object>(
+        fastStatuses = py::reinterpret_steal<py::object>(
             PySequence_Fast(statusList.ptr(), "statuses must be a sequence of sheets' statuses"));
-        if (!fast) throw py::error_already_set();
-        if (PySequence_Fast_GET_SIZE(fast.ptr()) != count)
+        if (!fastStatuses) throw py::error_already_set();
+        if (PySequence_Fast_GET_SIZE(fastStatuses.ptr()) != count)
             throw py::value_error("as many sheets of statuses as of ratings");
-        PyObject** items = PySequence_Fast_ITEMS(fast.ptr());
-        for (py::ssize_t i = 0; i < count; ++i) {
-            if (items[i] == Py_None) continue;
-            py::object row = py::reinterpret_steal<py::object>(PySequence_Fast(items[i], "statuses must be sequences"));
-            if (!row) throw py::error_already_set();
-            const Py_ssize_t n = PySequence_Fast_GET_SIZE(row.ptr());
-            if (n > 4) throw py::value_error("at most four statuses");
-            PyObject** statusItems = PySequence_Fast_ITEMS(row.ptr());
-            for (Py_ssize_t k = 0; k < n; ++k)
-                ReadStatus(statusItems[k], sheets.sheets[static_cast<std::size_t>(i)], static_cast<int>(k));
-        }
+        statusItems = PySequence_Fast_ITEMS(fastStatuses.ptr());
     }
-    sheets.Fix();
-
-    std::vector<vantrel_ladder_summary> summaries(static_cast<std::size_t>(count));
-    ptrdiff_t completed;
-    {
-        py::gil_scoped_release release;
-        completed = vantrel_ladder_process_many(sheets.sheets.data(), sheets.sheets.size(), summaries.data());
-    }
-    if (completed < 0) throw std::bad_alloc();
 
     py::array_t<bool> written({count, py::ssize_t{4}});
     py::array_t<std::int32_t> win({count, py::ssize_t{4}}), loss({count, py::ssize_t{4}}),
         percent({count, py::ssize_t{4}});
     py::array_t<std::int8_t> outcome(count), failedRow(count);
     py::list messages(count);
-    {
-        auto w = written.mutable_unchecked<2>();
-        auto wp = win.mutable_unchecked<2>(), lp = loss.mutable_unchecked<2>(), pp = percent.mutable_unchecked<2>();
-        auto o = outcome.mutable_unchecked<1>();
-        auto f = failedRow.mutable_unchecked<1>();
-        for (py::ssize_t i = 0; i < count; ++i) {
-            const vantrel_ladder_summary& s = summaries[static_cast<std::size_t>(i)];
+    auto w = written.mutable_unchecked<2>();
+    auto wp = win.mutable_unchecked<2>(), lp = loss.mutable_unchecked<2>(), pp = percent.mutable_unchecked<2>();
+    auto o = outcome.mutable_unchecked<1>();
+    auto f = failedRow.mutable_unchecked<1>();
+
+    Sheets chunk;
+    chunk.sheets.resize(kChunk);
+    std::vector<vantrel_ladder_summary> summaries(kChunk);
+    thread_local std::unique_ptr<vantrel_ladder_result> result(new vantrel_ladder_result);
+    for (py::ssize_t first = 0; first < count; first += static_cast<py::ssize_t>(kChunk)) {
+        const std::size_t n = static_cast<std::size_t>(std::min<py::ssize_t>(count - first, kChunk));
+        chunk.arena.clear();
+        chunk.textsAt.clear();
+        if (integerArray) ReadIntegerArray(integers.unchecked<2>(), first, n, chunk);
+        for (std::size_t j = 0; j < n; ++j) {
+            const py::ssize_t i = first + static_cast<py::ssize_t>(j);
+            if (!integerArray) ReadSheet(ratingItems[i], Py_None, chunk, j);
+            if (statusItems) ReadStatuses(statusItems[i], chunk.sheets[j]);
+        }
+        chunk.Fix();
+        ptrdiff_t completed;
+        {
+            py::gil_scoped_release release;
+            completed = vantrel_ladder_process_many(chunk.sheets.data(), n, summaries.data());
+        }
+        if (completed < 0) throw std::bad_alloc();
+        for (std::size_t j = 0; j < n; ++j) {
+            const py::ssize_t i = first + static_cast<py::ssize_t>(j);
+            const vantrel_ladder_summary& s = summaries[j];
             if (s.outcome == VANTREL_LADDER_INVALID_ARGUMENT)
                 throw py::value_error("sheet " + std::to_string(i + 1) + ": a rating text is not valid UTF-8");
             for (int row = 0; row < 4; ++row) {
@@ -272,20 +291,18 @@ py::object ProcessMany(py::handle ratings, py::handle statuses, py::handle manyR
             }
             o(i) = s.outcome;
             f(i) = s.failed_row;
+            if (s.outcome == VANTREL_LADDER_COMPLETED) {
+                PyList_SET_ITEM(messages.ptr(), i, Py_NewRef(Py_None));
+                continue;
+            }
+            // Failures are few: each one's message comes from a run of its own.
+            vantrel_ladder_process(&chunk.sheets[j], result.get());
+            PyObject* message =
+                PyUnicode_DecodeUTF8(result->message, static_cast<Py_ssize_t>(result->message_length), nullptr);
+            if (!message) throw py::error_already_set();
+            PyList_SET_ITEM(messages.ptr(), i, message);
         }
     }
-    // Failures are few: each one's message comes from a run of its own.
-    thread_local std::unique_ptr<vantrel_ladder_result> result(new vantrel_ladder_result);
-    for (py::ssize_t i = 0; i < count; ++i) {
-        if (summaries[static_cast<std::size_t>(i)].outcome == VANTREL_LADDER_COMPLETED) {
-            PyList_SET_ITEM(messages.ptr(), i, Py_NewRef(Py_None));
-            continue;
-        }
-        vantrel_ladder_process(&sheets.sheets[static_cast<std::size_t>(i)], result.get());
-        PyList_SET_ITEM(messages.ptr(), i,
-                        PyUnicode_DecodeUTF8(result->message, static_cast<Py_ssize_t>(result->message_length), nullptr));
-    }
-    (void)numpy;
     return py::reinterpret_borrow<py::object>(manyResultType)(written, win, loss, percent, outcome, failedRow,
                                                               messages);
 }
