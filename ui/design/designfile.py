@@ -39,6 +39,7 @@ API (stable: generators of other front ends depend on it)
     text            caption or field text ("" when none; a group's title)
     font            Font it draws with (its own settings over its parent's)
     colour          (r, g, b) of its text, or None for the system's
+                    (as set on it or on a widget it stands in)
     background      (r, g, b) it fills its box with, or None (see-through)
     palette         {role: (r, g, b)} as set on the component itself
     alignment       frozenset of Qt alignment flags, e.g. {"AlignHCenter", "AlignTop"}
@@ -53,6 +54,15 @@ API (stable: generators of other front ends depend on it)
                     column it heads (role "column heading"), else None
     children        tuple of Component (a status group's items)
 
+  read_fonts(path) -> DesignedFonts
+      ui/windows/DesignedFonts.json, which the Qt windows read as well:
+    families        the designed families ("MS Sans Serif", "Verdana", "System")
+    substitute      the installed face of the same height, weight and slant
+                    that draws them where they are missing
+    stand_ins       {family: [faces]}: outline faces that stand in for a
+                    bitmap family where only outline faces can be drawn
+                    (browsers), tried before the substitute
+
   Font(family, height, bold, italic)   height as designed: negative, the
                                        character height in pixels at 96 dpi
   MenuBar(name, menus)                 menus: tuple of Menu, left to right
@@ -66,6 +76,7 @@ as well: the one map from components to what they mean.
 
 from __future__ import annotations
 
+import json
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass, field
 from typing import Optional
@@ -271,10 +282,12 @@ def _alignment(widget):
 # --- Components and windows ------------------------------------------------
 
 
-def _component(widget, inherited_font, qt_kinds):
+def _component(widget, inherited_font, inherited_palette, qt_kinds):
     name, kind = widget.get("name"), widget.get("class")
     font = _font(widget, inherited_font)
     palette = _palette(widget)
+    # Colours pass to the widgets within, as fonts do.
+    colours = {**inherited_palette, **palette}
     role = _text(widget, "role")
     if role is not None and role not in ROLES:
         _fail(f"{name}: unknown role {role!r}")
@@ -295,8 +308,8 @@ def _component(widget, inherited_font, qt_kinds):
         geometry=_geometry(widget),
         text=text,
         font=font,
-        colour=palette.get("WindowText"),
-        background=palette.get("Window") if _bool(widget, "autoFillBackground") else None,
+        colour=colours.get("WindowText"),
+        background=colours.get("Window") if _bool(widget, "autoFillBackground") else None,
         palette=palette,
         alignment=_alignment(widget),
         hint=_text(widget, "toolTip"),
@@ -306,7 +319,7 @@ def _component(widget, inherited_font, qt_kinds):
         role=role,
         sheet_row=sheet_row,
         sheet_field=sheet_field,
-        children=tuple(_component(child, font, qt_kinds) for child in widget.findall("widget")),
+        children=tuple(_component(child, font, colours, qt_kinds) for child in widget.findall("widget")),
     )
 
 
@@ -380,16 +393,17 @@ def read_window(path):
         if client is None:
             _fail(f"{path}: no ClientArea")
         client_font = _font(client, window_font)
-        background = palette.get("Window", _palette(scroll).get("Window"))
+        client_palette = {**palette, **_palette(scroll), **_palette(client)}
+        background = client_palette.get("Window")
         outer_size, client_size = (w, h), _geometry(client)[2:]
     elif form.get("class") == "QMainWindow":
         _fail(f"{path}: a main window's content stands in a QScrollArea")
     else:
-        client, client_font = form, window_font
+        client, client_font, client_palette = form, window_font, palette
         background = palette.get("Window")
         outer_size, client_size = None, (w, h)
 
-    components = tuple(_component(widget, client_font, qt_kinds) for widget in client.findall("widget"))
+    components = tuple(_component(widget, client_font, client_palette, qt_kinds) for widget in client.findall("widget"))
     return Window(
         name=form.get("name"),
         class_name=root.find("class").text,
@@ -405,3 +419,28 @@ def read_window(path):
         handlers=handlers,
         menu_bar=_menu_bar(form, handlers),
     )
+
+
+# --- The designed fonts ----------------------------------------------------
+
+
+@dataclass(frozen=True)
+class DesignedFonts:
+    families: tuple
+    substitute: str
+    stand_ins: dict = field(hash=False, compare=False)
+
+
+def read_fonts(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    try:
+        families = tuple(data["families"])
+        substitute = data["substitute"]
+        stand_ins = {family: list(faces) for family, faces in data.get("outlineStandIns", {}).items()}
+    except (KeyError, TypeError) as error:
+        _fail(f"{path}: {error}")
+    for family in stand_ins:
+        if family not in families:
+            _fail(f"{path}: {family} stands in for no designed family")
+    return DesignedFonts(families, substitute, stand_ins)
