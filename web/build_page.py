@@ -26,7 +26,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "ui"))
 from design.designfile import RESULT_FIELDS, DesignError, read_fonts, read_window  # noqa: E402
-from design.mainicon import png_bytes, read_xpm  # noqa: E402
+from design.mainicon import rendition  # noqa: E402
 
 # Labels that head the page and the instructions.
 HEADING_LEVEL = {"title": 1, "instructions heading": 2}
@@ -369,7 +369,7 @@ def main():
         write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm))
     write(os.path.join(out, "ladder.css"),
           stylesheet.rstrip() + "\n\n/* Generated from the window designs. */\n" + styles.text())
-    write(os.path.join(out, icon_name), png_bytes(*read_xpm(args.icon)))
+    write(os.path.join(out, icon_name), rendition(args.icon, 32))
 
 
 if __name__ == "__main__":

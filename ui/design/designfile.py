@@ -4,7 +4,11 @@ The Qt windows are built from these files by uic; every other front end (the
 page, the Win32 windows) reads them through this module, so that all of them
 show the same components at the same places with the same texts.
 
-API (stable: generators of other front ends depend on it)
+API (stable: generators of other front ends depend on it). Python 3.9 or
+later, standard library only. Import with ui/ on the module path:
+
+  sys.path.insert(0, "<source>/ui")
+  from design.designfile import read_window, read_fonts
 
   read_window(path) -> Window
       One window's design. Raises DesignError when the file lacks what a
@@ -28,6 +32,8 @@ API (stable: generators of other front ends depend on it)
     handlers        {sender name: handler name}, e.g. {"Button1": "Button1Click"}
     menu_bar        MenuBar or None
     component(name) the Component of that name anywhere in the window
+                    (KeyError when none)
+    all_components() every Component, each followed by its children
 
   Component                       (frozen dataclass)
     name            design name: "Label7", "Edit1", "RadioGroup1", "p1win"...
@@ -68,6 +74,9 @@ API (stable: generators of other front ends depend on it)
   MenuBar(name, menus)                 menus: tuple of Menu, left to right
   Menu(name, title, items)             items: tuple of MenuItem, top to bottom
   MenuItem(name, text, handler)
+
+  ROLES, SHEET_FIELDS, RESULT_FIELDS   the values role and sheet_field take
+  DesignError                          a design a front end cannot draw
 
 Roles and sheet places are dynamic properties in the .ui ("role",
 "sheetRow", "sheetField"), read by the Qt windows through QObject::property
