@@ -1,6 +1,7 @@
 """The Designer files' reader on small hand-written designs, and the icon's
 renderer on a small hand-written icon."""
 
+import json
 import os
 import sys
 import tempfile
@@ -172,6 +173,14 @@ class DesignFileTest(unittest.TestCase):
         self.assertEqual(w.component("RadioGroup1Item1"), items[1])
         with self.assertRaises(KeyError):
             w.component("Label99")
+
+    def test_as_json(self):
+        data = json.loads(designfile.as_json(self.read(MAIN)))
+        self.assertEqual(data["client_size"], [280, 150])
+        box = data["components"][3]
+        self.assertEqual((box["name"], box["background"], box["alignment"]), ("p1win", [0, 128, 0], ["AlignHCenter", "AlignTop"]))
+        self.assertEqual(data["components"][2]["children"][0]["font"]["bold"], True)
+        self.assertEqual(data["menu_bar"]["menus"][0]["items"][0]["handler"], "Button1Click")
 
     def test_fixed_size_window(self):
         w = self.read(FIXED)

@@ -75,6 +75,9 @@ later, standard library only. Import with ui/ on the module path:
   Menu(name, title, items)             items: tuple of MenuItem, top to bottom
   MenuItem(name, text, handler)
 
+  as_json(window) -> str               the same data as JSON, for tools in
+                                       other languages (tests in JavaScript);
+                                       also: python3 ui/design/designfile.py FILE.ui
   ROLES, SHEET_FIELDS, RESULT_FIELDS   the values role and sheet_field take
   DesignError                          a design a front end cannot draw
 
@@ -86,8 +89,9 @@ as well: the one map from components to what they mean.
 from __future__ import annotations
 
 import json
+import sys
 import xml.etree.ElementTree as ET
-from dataclasses import dataclass, field
+from dataclasses import asdict, dataclass, field
 from typing import Optional
 
 # What a component can be, for code outside the design.
@@ -453,3 +457,28 @@ def read_fonts(path):
         if family not in families:
             _fail(f"{path}: {family} stands in for no designed family")
     return DesignedFonts(families, substitute, stand_ins)
+
+
+# --- As JSON ---------------------------------------------------------------
+
+
+def as_json(window):
+    def plain(value):
+        if isinstance(value, dict):
+            return {k: plain(v) for k, v in value.items()}
+        if isinstance(value, (list, tuple)):
+            return [plain(v) for v in value]
+        if isinstance(value, frozenset):
+            return sorted(value)
+        return value
+
+    return json.dumps(plain(asdict(window)), ensure_ascii=False, indent=1)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit("usage: designfile.py FILE.ui")
+    try:
+        print(as_json(read_window(sys.argv[1])))
+    except DesignError as error:
+        sys.exit(f"designfile.py: {error}")
