@@ -94,15 +94,18 @@ void ReadWidget(QXmlStreamReader& xml, const QString& parent, Inherited font, QV
     // Child widgets come after the widget's own properties in a .ui file.
     const qsizetype firstChild = window.components.size();
     bool added = false;
+    // Its own entry goes before its children's, and is brought up to date
+    // with what follows them (a menu's items come after its widgets).
     const auto addSelf = [&] {
-        if (added || isWindow) return;
+        if (isWindow) return;
         component.family = font.family;
         component.pixelSize = font.pixelSize;
         component.bold = font.bold;
         component.italic = font.italic;
         component.colour = palette.value("WindowText").value<QColor>();
         if (autoFill) component.background = palette.value("Window").value<QColor>();
-        window.components.insert(firstChild, component);
+        if (added) window.components[firstChild] = component;
+        else window.components.insert(firstChild, component);
         added = true;
     };
     while (xml.readNextStartElement()) {
@@ -127,8 +130,18 @@ void ReadWidget(QXmlStreamReader& xml, const QString& parent, Inherited font, QV
                 if (f.contains("bold")) font.bold = f["bold"].toString() == QLatin1String("true");
                 if (f.contains("italic")) font.italic = f["italic"].toString() == QLatin1String("true");
             }
+        } else if (xml.name() == QLatin1String("addaction")) {
+            component.actions << xml.attributes().value("name").toString();
+            xml.skipCurrentElement();
+        } else if (xml.name() == QLatin1String("action")) {
+            const QString action = xml.attributes().value("name").toString();
+            while (xml.readNextStartElement()) {
+                const bool text = xml.attributes().value("name") == QLatin1String("text");
+                const QVariant value = PropertyValue(xml);
+                if (text) window.actionTexts.insert(action, value.toString());
+            }
         } else if (xml.name() == QLatin1String("widget")) {
-            addSelf();
+            if (!added) addSelf();
             ReadWidget(xml, isWindow ? QString() : component.name, font, palette, window, false);
         } else {
             xml.skipCurrentElement();

@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 struct DesignedComponent {
@@ -27,6 +29,7 @@ struct DesignedComponent {
     QString hint;
     QString accessibleName;
     bool checked = false;
+    QStringList actions;  // a menu bar's menus, a menu's items, in order
     // Dynamic properties: role, sheetRow, sheetField, fontHeight...
     QVariantMap dynamic;
 };
@@ -36,6 +39,7 @@ struct DesignedWindow {
     QString caption;
     QRect geometry;
     QVariantMap dynamic;  // screenPosition...
+    QMap<QString, QString> actionTexts;  // menu items' captions by name
     QList<DesignedComponent> components;  // every widget below the window, in file order
 
     const DesignedComponent* Find(const QString& name) const;

@@ -242,9 +242,20 @@ private slots:
         QTest::addColumn<QString>("menuTitle");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Process1") << "File1" << "Arquivo" << 0 << "Processar";
-        QTest::newRow("Exit1") << "File1" << "Arquivo" << 1 << "Sair";
-        QTest::newRow("About1") << "Help1" << "Ajuda" << 0 << "Sobre";
+        // Each menu of the bar and each of its items, as the design orders them.
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        const DesignedComponent* bar = design.Find("MainMenu1");
+        QVERIFY(bar != nullptr);
+        int items = 0;
+        for (const QString& menu : bar->actions) {
+            const DesignedComponent* designed = design.Find(menu);
+            QVERIFY(designed != nullptr);
+            for (int position = 0; position < designed->actions.size(); ++position, ++items) {
+                const QString& item = designed->actions[position];
+                QTest::newRow(qPrintable(item)) << menu << designed->text << position << design.actionTexts.value(item);
+            }
+        }
+        QCOMPARE(items, 3);
     }
 
     void menu() {
