@@ -1,11 +1,6 @@
 #include "CsvBatch.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -21,23 +16,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<std::string_view, 3> kResultColumns{"win", "loss", "prob"};
 // Texts are quoted in a message up to this many bytes.
 constexpr std::size_t kLongestQuotedText = 40;
-// The parser's field buffer is given back beyond this size.
-constexpr std::size_t kKeepFieldBytes = 1 << 20;
-
-// The parser grows its field buffer by a fixed step; for a field of hundreds
-// of megabytes the buffer is grown in doublings instead, in place where the
-// block allows.
-void* GrowFieldBuffer(void* block, std::size_t size) {
-#ifdef __GLIBC__
-    if (block != nullptr && size <= malloc_usable_size(block)) return block;
-    if (block != nullptr) size = std::max(size, 2 * malloc_usable_size(block));
-#endif
-    return std::realloc(block, size);
-}
-
-// Fields keep their blanks: they are part of a typed rating (" 1500").
-int NoBlanks(unsigned char) { return 0; }
-
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its
 // quotes doubled.
 void AppendField(std::string& out, std::string_view field) {
@@ -165,12 +143,9 @@ CsvBatch::CsvBatch(int inputFd, int outputFd, const BatchOptions& options, CsvCo
                 [layout = std::shared_ptr<const CsvLayout>(layout_)] { return std::make_unique<RowsProcessor>(layout); }),
       buffer_(kChunkBytes) {
     layout_->form = options.form;
-    if (csv_init(&parser_, 0) != 0) throw std::bad_alloc();
-    csv_set_space_func(&parser_, NoBlanks);
-    csv_set_realloc_func(&parser_, GrowFieldBuffer);
 }
 
-CsvBatch::~CsvBatch() { csv_free(&parser_); }
+CsvBatch::~CsvBatch() = default;
 
 BatchResult CsvBatch::Run() {
     chunk_ = &pipeline_.NextChunk();
@@ -188,7 +163,8 @@ BatchResult CsvBatch::Run() {
         if (status == BatchInput::Status::End) {
             if (!started_) Parse(nullptr, 0);
             // A last row without a line break still counts.
-            csv_fini(&parser_, OnField, OnRecordEnd, this);
+            reader_.Finish(*chunk_);
+            if (!headerRead_ && reader_.EndedRecord()) Header();
         }
         HandOver();
         break;
@@ -213,30 +189,18 @@ void CsvBatch::Parse(const char* bytes, std::size_t length) {
         start_.clear();
         return;
     }
-    if (csv_parse(&parser_, bytes, length, OnField, OnRecordEnd, this) != length)
-        throw std::bad_alloc();  // the only way the tolerant parser stops
-    // A very long field left the parser's buffer as large; between fields
-    // it holds nothing and may go (the parser grows a new one).
-    if (parser_.entry_pos == 0 && parser_.entry_size > kKeepFieldBytes) csv_free(&parser_);
+    if (!headerRead_) {
+        const std::size_t used = reader_.Read(bytes, length, *chunk_, true);
+        if (!reader_.EndedRecord()) return;
+        Header();
+        bytes += used;
+        length -= used;
+    }
+    reader_.Read(bytes, length, *chunk_);
     if (chunk_->length >= kChunkBytes) HandOver();
 }
 
-void CsvBatch::OnField(void* field, std::size_t length, void* batch) {
-    BatchChunk& chunk = *static_cast<CsvBatch*>(batch)->chunk_;
-    if (chunk.bytes.size() < chunk.length + length) chunk.bytes.resize(2 * (chunk.length + length) + kChunkBytes);
-    if (length > 0) std::memcpy(chunk.bytes.data() + chunk.length, field, length);
-    chunk.length += length;
-    chunk.fieldEnds.push_back(chunk.length);
-}
-
-void CsvBatch::OnRecordEnd(int terminator, void* batch) {
-    auto& self = *static_cast<CsvBatch*>(batch);
-    BatchChunk& chunk = *self.chunk_;
-    if (!self.headerRead_) return self.Header(terminator);
-    chunk.recordEnds.push_back(chunk.fieldEnds.size());
-}
-
-void CsvBatch::Header(int terminator) {
+void CsvBatch::Header() {
     headerRead_ = true;
     BatchChunk& chunk = *chunk_;
     std::vector<std::string_view> header;
@@ -245,7 +209,7 @@ void CsvBatch::Header(int terminator) {
 
     CsvLayout& layout = *layout_;
     layout.columns = header.size();
-    if (terminator == CSV_CR) layout.lineEnd = "\r\n";
+    if (reader_.FirstRecordEndedInCr()) layout.lineEnd = "\r\n";
     const auto columnOf = [&header](std::string_view name) -> std::ptrdiff_t {
         const auto found = std::find(header.begin(), header.end(), name);
         if (found == header.end()) return -1;
@@ -288,6 +252,7 @@ void CsvBatch::Header(int terminator) {
 
     chunk.length = 0;
     chunk.fieldEnds.clear();
+    chunk.recordEnds.clear();
 }
 
 void CsvBatch::HandOver() {
@@ -307,7 +272,7 @@ void CsvBatch::HandOver() {
     chunk_ = &next;
     if (next.bytes.size() < std::max(tail.size(), kChunkBytes) + kChunkBytes)
         next.bytes.resize(std::max(tail.size(), kChunkBytes) + kChunkBytes);
-    std::memcpy(next.bytes.data(), tail.data(), tail.size());
+    if (!tail.empty()) std::memcpy(next.bytes.data(), tail.data(), tail.size());
     next.length = tail.size();
     for (const std::size_t end : tailEnds) next.fieldEnds.push_back(end - wholeBytes);
 }

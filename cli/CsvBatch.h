@@ -3,8 +3,6 @@
 // with its columns as they were (quoted where RFC 4180 needs it) and the
 // results appended: win1, loss1, prob1, ..., prob4, error.
 
-#include <csv.h>
-
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -14,6 +12,7 @@
 
 #include "BatchInput.h"
 #include "BatchPipeline.h"
+#include "CsvReader.h"
 
 namespace ladder::cli {
 
@@ -53,11 +52,10 @@ public:
     BatchResult Run();
 
 private:
-    static void OnField(void* field, std::size_t length, void* batch);
-    static void OnRecordEnd(int terminator, void* batch);
-    // Feeds bytes to the parser, minus a byte order mark in front.
+    // Feeds bytes to the reader, minus a byte order mark in front.
     void Parse(const char* bytes, std::size_t length);
-    void Header(int terminator);
+    // Takes the header out of the chunk, where it is the first record.
+    void Header();
     // Hands the whole records of the chunk over and starts the next one
     // with the fields of the record still being read.
     void HandOver();
@@ -67,7 +65,7 @@ private:
     CsvColumnNames names_;
     std::shared_ptr<CsvLayout> layout_;
     BatchPipeline pipeline_;
-    csv_parser parser_{};
+    CsvReader reader_{','};
     BatchChunk* chunk_ = nullptr;
     std::vector<char> buffer_;
     std::string start_;  // the input's first bytes, until a byte order mark is ruled out

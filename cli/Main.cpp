@@ -29,9 +29,7 @@
 #include "SheetRun.h"
 #include "SheetTable.h"
 #include "Utf8.h"
-#if LADDER_CSV
 #include "CsvBatch.h"
-#endif
 
 namespace {
 
@@ -201,7 +199,7 @@ struct CsvColumns {
 };
 
 int RunBatch(BatchFormat format, const std::string& path, const ladder::cli::BatchOptions& given,
-             [[maybe_unused]] const CsvColumns& columns) {
+             const CsvColumns& columns) {
     const bool fromStdin = path == "-";
     const int fd = fromStdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -225,9 +223,7 @@ int RunBatch(BatchFormat format, const std::string& path, const ladder::cli::Bat
         if (format == BatchFormat::JsonLines) {
             result = ladder::cli::JsonLinesBatch(fd, STDOUT_FILENO, options).Run();
         } else {
-#if LADDER_CSV
             result = ladder::cli::CsvBatch(fd, STDOUT_FILENO, options, {columns.ratings, columns.statuses}).Run();
-#endif
         }
         const char* const what = format == BatchFormat::JsonLines ? "lines" : "rows";
         if (result.invalid > 0) {
@@ -239,11 +235,9 @@ int RunBatch(BatchFormat format, const std::string& path, const ladder::cli::Bat
     } catch (const std::system_error& error) {
         Complain(error.what());
         exitCode = kExitUsage;
-#if LADDER_CSV
     } catch (const ladder::cli::CsvHeaderError& error) {
         Complain(ForStderr(error.what()));
         exitCode = kExitUsage;
-#endif
     }
     if (!fromStdin) close(fd);
     return exitCode;
@@ -267,7 +261,7 @@ std::optional<std::vector<int>> RowList(const std::vector<std::string>& lists) {
 }
 
 // Column names as --rating-columns and --status-columns take them.
-[[maybe_unused]] std::vector<std::string> NameList(const std::string& list) {
+std::vector<std::string> NameList(const std::string& list) {
     std::vector<std::string> names;
     std::size_t start = 0;
     for (std::size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
@@ -371,15 +365,10 @@ int main(int argc, char** argv) {
         if (path.empty()) return UsageError(std::string(option) + ": the FILE name is empty");
         CsvColumns columns;
         if (csvBatch) {
-#if LADDER_CSV
             columns.ratings = ratingColumnsOption->count() > 0 ? NameList(ratingColumns) : std::vector<std::string>{};
             columns.statuses = statusColumnsOption->count() > 0 ? NameList(statusColumns) : std::vector<std::string>{};
             if (columns.ratings.size() > 4 || columns.statuses.size() > 4)
                 return UsageError("--rating-columns and --status-columns name at most 4 columns");
-#else
-            Complain("--csv: this build of ladder-calc reads no CSV");
-            return kExitUsage;
-#endif
         }
         ladder::cli::BatchOptions options;
         options.jobs = jobs;
