@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,8 @@ constexpr unsigned kMostDefaultJobs = 8;
 constexpr const char* kUsage =
     "Usage: ladder-calc [OPTIONS] RATING [RATING [RATING [RATING]]]\n"
     "       ladder-calc --jsonl [FILE] [--numbers] [-j N]\n"
-    "       ladder-calc --csv [FILE] [--numbers] [-j N] [--rating-columns NAMES] [--status-columns NAMES]\n";
+    "       ladder-calc --csv [FILE] [--numbers] [-j N] [--delimiter C] [--rating-columns NAMES]\n"
+    "                         [--status-columns NAMES]\n";
 
 constexpr const char* kDescription =
     "Rating points of ranked (\"ladder\") games, exactly as the calculator's \"Processar\"\n"
@@ -96,6 +98,8 @@ constexpr const char* kFooter =
     "  $ ladder-calc --csv season.csv\n"
     "  game,players,rating1,rating2,status1,win1,loss1,prob1,win2,...,prob4,error\n"
     "  101,\"Ana, Bo\",1200,1000,1,7,22,76%,37,12,24%,,,,,,,\n"
+    "The separator (comma, semicolon or tab) is found from the header, or set with\n"
+    "--delimiter; the answer keeps it, the line ends, a byte order mark and UTF-16.\n"
     "A row that cannot be read gets its message in error (\"row N: what is wrong\").\n"
     "\n"
     "Examples:\n"
@@ -194,12 +198,8 @@ int RunOneSheet(const std::vector<std::string>& ratings, const std::vector<int>&
 
 enum class BatchFormat { JsonLines, Csv };
 
-struct CsvColumns {
-    std::vector<std::string> ratings, statuses;
-};
-
 int RunBatch(BatchFormat format, const std::string& path, const ladder::cli::BatchOptions& given,
-             const CsvColumns& columns) {
+             const ladder::cli::CsvSettings& csvSettings) {
     const bool fromStdin = path == "-";
     const int fd = fromStdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -223,7 +223,7 @@ int RunBatch(BatchFormat format, const std::string& path, const ladder::cli::Bat
         if (format == BatchFormat::JsonLines) {
             result = ladder::cli::JsonLinesBatch(fd, STDOUT_FILENO, options).Run();
         } else {
-            result = ladder::cli::CsvBatch(fd, STDOUT_FILENO, options, {columns.ratings, columns.statuses}).Run();
+            result = ladder::cli::CsvBatch(fd, STDOUT_FILENO, options, csvSettings).Run();
         }
         const char* const what = format == BatchFormat::JsonLines ? "lines" : "rows";
         if (result.invalid > 0) {
@@ -258,6 +258,21 @@ std::optional<std::vector<int>> RowList(const std::vector<std::string>& lists) {
         }
     }
     return rows;
+}
+
+// The separator --delimiter names.
+std::optional<char> SeparatorNamed(std::string_view name) {
+    if (name == "," || name == ";") return name[0];
+    if (name == "\\t" || name == "\t" || name == "tab") return '\t';
+    return std::nullopt;
+}
+
+// A file named *.tsv holds tab-separated values.
+bool IsTsvName(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string extension(path.substr(path.size() - 4));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".tsv";
 }
 
 // Column names as --rating-columns and --status-columns take them.
@@ -324,6 +339,11 @@ int main(int argc, char** argv) {
                                                "CSV columns of the statuses (0 or 1) of rows 1 to 4\n"
                                                "(default status1,status2,status3,status4)")
                                     ->type_name("NAMES");
+    std::string delimiter;
+    auto* delimiterOption = app.add_option("--delimiter", delimiter,
+                                           "CSV field separator: ',', ';', '\\t' or tab (default: the one\n"
+                                           "that splits the header into the most fields; tab for .tsv)")
+                                ->type_name("C");
     jsonl->excludes(moreThan30)->excludes(jsonFlag)->excludes(csv);
     csv->excludes(moreThan30)->excludes(jsonFlag);
 
@@ -350,6 +370,7 @@ int main(int argc, char** argv) {
     const bool csvBatch = csv->count() > 0;
     if ((ratingColumnsOption->count() > 0 || statusColumnsOption->count() > 0) && !csvBatch)
         return UsageError("--rating-columns and --status-columns need --csv");
+    if (delimiterOption->count() > 0 && !csvBatch) return UsageError("--delimiter needs --csv");
 
     if (jsonl->count() > 0 || csvBatch) {
         const char* const option = csvBatch ? "--csv" : "--jsonl";
@@ -363,12 +384,19 @@ int main(int argc, char** argv) {
         for (int arg = 1; arg < argc; ++arg)
             if (std::string_view(argv[arg]) == std::string(option) + "=") path.clear();
         if (path.empty()) return UsageError(std::string(option) + ": the FILE name is empty");
-        CsvColumns columns;
+        ladder::cli::CsvSettings columns;
         if (csvBatch) {
             columns.ratings = ratingColumnsOption->count() > 0 ? NameList(ratingColumns) : std::vector<std::string>{};
             columns.statuses = statusColumnsOption->count() > 0 ? NameList(statusColumns) : std::vector<std::string>{};
             if (columns.ratings.size() > 4 || columns.statuses.size() > 4)
                 return UsageError("--rating-columns and --status-columns name at most 4 columns");
+            if (delimiterOption->count() > 0) {
+                const std::optional<char> separator = SeparatorNamed(delimiter);
+                if (!separator) return UsageError("--delimiter: the separator is ',', ';', '\\t' or tab");
+                columns.separator = *separator;
+            } else if (IsTsvName(path)) {
+                columns.separator = '\t';
+            }
         }
         ladder::cli::BatchOptions options;
         options.jobs = jobs;
