@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ResultColumns.h"
 #include "SheetRun.h"
 #include "Utf8.h"
 
@@ -14,7 +15,6 @@ namespace ladder::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::array<std::string_view, 3> kResultColumns{"win", "loss", "prob"};
 // Texts are quoted in a message up to this many bytes.
 constexpr std::size_t kLongestQuotedText = 40;
 constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
@@ -81,30 +81,27 @@ private:
         }
         const std::string problem = ReadSheet(layout);
         if (!problem.empty()) {
-            // Twelve empty results, then the error.
-            out.append(13, separator);
+            // Every result empty, then the error.
+            out.append(4 * kResultColumns.size() + 1, separator);
             AppendField(out, "row " + std::to_string(rowNumber) + ": " + problem, separator);
             out += layout.lineEnd;
             return false;
         }
-        runner_.Run(input_, [&](const RatingSheet& sheet, const RowsWritten& written,
-                                std::optional<std::string_view> failure) {
+        runner_.Run(input_, [&](const RunOutcome& run) {
+            DecimalText number(0);
             for (int row = 0; row < 4; ++row) {
-                if (!written[row]) {
-                    out.append(3, separator);
+                if (!run.written[row]) {
+                    out.append(kResultColumns.size(), separator);
                     continue;
                 }
-                std::string_view prob = sheet.ProbText[row];
-                // The chance as a number loses its "%".
-                if (layout.form == RowForm::Numbers) prob.remove_suffix(1);
-                for (const std::string_view text : {std::string_view(sheet.WinText[row]),
-                                                    std::string_view(sheet.LossText[row]), prob}) {
+                // Result texts and numbers need no quotes.
+                for (const ResultColumnInfo& column : kResultColumns) {
                     out += separator;
-                    out += text;
+                    out += ResultValue(run, row, column, layout.form, number);
                 }
             }
             out += separator;
-            if (failure) AppendField(out, *failure, separator);
+            if (run.failure) AppendField(out, *run.failure, separator);
         });
         out += layout.lineEnd;
         return true;
@@ -344,16 +341,17 @@ void CsvBatch::Header(const BatchChunk& fields, bool endsInCr) {
         AppendField(out, header[column], separator);
     }
     for (int row = 1; row <= 4; ++row) {
-        for (const std::string_view result : kResultColumns) {
-            const std::string name = std::string(result) + std::to_string(row);
+        for (const ResultColumnInfo& result : kResultColumns) {
+            const std::string name = std::string(result.name) + std::to_string(row);
             if (columnOf(name) >= 0) throw CsvHeaderError("the CSV header already has the result column '" + name + "'");
             out += separator;
             out += name;
         }
     }
-    if (columnOf("error") >= 0) throw CsvHeaderError("the CSV header already has the result column 'error'");
+    if (columnOf(kErrorColumn) >= 0)
+        throw CsvHeaderError("the CSV header already has the result column '" + std::string(kErrorColumn) + "'");
     out += separator;
-    out += "error";
+    out += kErrorColumn;
     out += layout.lineEnd;
     if (layout.encoding == TextEncoding::Utf8) return pipeline_.WriteNow(out);
     std::string encoded;
