@@ -2,10 +2,13 @@
 """The usage that --help gives is the one source: the man page's synopsis and
 option list name the same options, form by form, and the README's commands
 use only options that --help lists (documented_examples_test.py runs them).
+The result columns the program writes are the ones --help and the man page
+describe.
 
     usage_agrees_test.py PROGRAM MAN_PAGE_SOURCE README
 """
 
+import json
 import re
 import subprocess
 import sys
@@ -106,6 +109,22 @@ def main():
             fail("form %d: --help names %s, the man page %s" % (form + 1, want, have))
         if not set(have) <= listed | {"--"}:
             fail("the man page's form %d names options --help does not list: %s" % (form + 1, have))
+
+    # The results of a row as CSV columns and as a JSON row.
+    header = subprocess.run([program, "--csv"], input="rating1\n0\n", capture_output=True, text=True,
+                            check=True).stdout.splitlines()[0].split(",")
+    row_results = [name[:-1] for name in header[1:] if name.endswith("1")]
+    json_row = json.loads(subprocess.run([program, "--json", "0"], capture_output=True, text=True,
+                                         check=True).stdout)["rows"][0]
+    if len(row_results) != len(json_row):
+        fail("CSV has the results %s per row, JSON %r" % (row_results, json_row))
+    man_text = "\n".join(lines)
+    for name in [n + "1" for n in row_results] + [header[-1]]:
+        if name not in text or name not in man_text:
+            fail("the result column %s is not described in --help and the man page" % name)
+    shown_row = "[" + ", ".join('"%s"' % n for n in row_results) + "]"
+    if shown_row not in text:
+        fail("--help does not show a JSON row as %s" % shown_row)
 
     commands = readme_commands(readme)
     if not commands:
