@@ -27,7 +27,7 @@ node bench/web_page.mjs build/web build/web-wasm/web/bare
 
 echo "== ladder-calc --jsonl: WebAssembly under Node against native -j 1"
 native=$PWD/build/default/cli/ladder-calc
-wasm=$PWD/build/web/ladder-calc.mjs
+wasm=$PWD/build/web-node/ladder-calc.mjs
 work=build/web-wasm/bench-data
 mkdir -p "$work"
 sheets=$work/sheets-$lines.jsonl

@@ -4,8 +4,8 @@
 #   bash scripts/web.sh [serve]      build, then serve build/web on http://127.0.0.1:8000/
 #                                    (PORT=... for another port; Ctrl+C ends it)
 #   bash scripts/web.sh build        build the WebAssembly preset `web`: the page in
-#                                    build/web/ (index.html and its files) and
-#                                    build/web/ladder-calc.mjs for Node
+#                                    build/web/ (index.html and its files, the
+#                                    site alone) and build/web-node/ladder-calc.mjs
 #   bash scripts/web.sh test         build the native ladder-calc (the reference) and
 #                                    the web preset, then run the web tests
 #   bash scripts/web.sh screenshots  save docs/web-page.png, docs/web-about.png and
