@@ -22,8 +22,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import build_page  # noqa: E402  the icon's reader and PNG writer
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "ui"))
+from design.mainicon import png_bytes, read_xpm, scaled  # noqa: E402
 
 # (file stem, CSS weight, CSS style) of each face of the substitute.
 FACES = {
@@ -93,25 +93,19 @@ def subset_fonts(out, faces, chars, pyftsubset):
         f.write("\n/* The desktop's substitute face, carried by the page. */\n" + "\n".join(rules) + "\n")
 
 
-def read_manifest_colours(css_path):
-    """The sheet's background, as the page draws it."""
-    with open(css_path, encoding="utf-8") as f:
-        css = f.read()
-    found = re.search(r"#ClientArea\s*\{[^}]*background:\s*(#[0-9a-fA-F]{6})", css) or \
-        re.search(r"html, body\s*\{[^}]*background:\s*(#[0-9a-fA-F]{6})", css)
+def read_manifest_colours(index_path):
+    """The window's background, as the page's theme colour gives it."""
+    with open(index_path, encoding="utf-8") as f:
+        found = re.search(r'<meta name="theme-color" content="(#[0-9a-fA-F]{6})">', f.read())
     if not found:
-        sys.exit("build_site.py: no background colour in ladder.css")
+        sys.exit("build_site.py: index.html has no theme colour")
     return found.group(1)
 
 
 def icon_rendition(xpm, size):
     """The icon at SIZE x SIZE, each pixel repeated, as the desktop's renditions."""
-    width, height, pixels = build_page.read_xpm(xpm)
-    if size % width or size % height:
-        sys.exit(f"build_site.py: {size} is not a multiple of the icon's {width} x {height}")
-    scale = size // width
-    rows = [[p for p in row for _ in range(scale)] for row in pixels for _ in range(scale)]
-    return build_page.png_bytes(size, size, rows)
+    width, height, rows = read_xpm(xpm)
+    return png_bytes(size, size, scaled(width, height, rows, size))
 
 
 def site_files(out):
@@ -148,7 +142,7 @@ def main():
             f.write(icon_rendition(args.icon, size))
         icons.append({"src": name, "sizes": f"{size}x{size}", "type": "image/png", "purpose": "any"})
 
-    background = read_manifest_colours(os.path.join(out, "ladder.css"))
+    background = read_manifest_colours(os.path.join(out, "index.html"))
     manifest = {
         "name": args.name,
         "short_name": args.short_name,
