@@ -270,23 +270,27 @@ class AboutWindow:
             "</button></div>",
             '<div class="client">',
         ]
+        # Top to bottom, where the window is laid out in the flow.
+        rank = {c.name: i for i, c in enumerate(sorted(design.components, key=lambda c: c.geometry[1::-1]))}
         for c in design.components:
             rect = c.geometry
             wid = f"About{c.name}"
+            order = f"order: {rank[c.name]}"
             if c.qt_kind == "QLabel" and c.pixmap:
                 # The icon at its own size, at the box's top-left corner.
                 out.append(f'<img id="{wid}" class="picture" src="{self.icon_name}" alt="" width="32" height="32">')
-                s.box(f"#{wid}", (rect[0], rect[1], 32, 32))
+                s.box(f"#{wid}", (rect[0], rect[1], 32, 32), order)
             elif c.qt_kind == "QLabel":
-                out.append(f'<p id="{wid}" class="label">{esc(c.text)}</p>')
-                s.box(f"#{wid}", rect, s.font(c.font), f"color: {css_colour(c.colour)}" if c.colour else None)
+                classes = " ".join(["label"] + (["contact"] if c.role == "contact line" else []))
+                out.append(f'<p id="{wid}" class="{classes}">{esc(c.text)}</p>')
+                s.box(f"#{wid}", rect, s.font(c.font), f"color: {css_colour(c.colour)}" if c.colour else None, order)
             elif c.qt_kind == "QPushButton":
                 handler = design.handlers.get(c.name)
                 out.append(
                     f'<button type="button" id="{wid}" class="button"{attr("data-handler", handler)}>'
                     f"{esc(c.text)}</button>"
                 )
-                s.box(f"#{wid}", rect, s.font(design.font))
+                s.box(f"#{wid}", rect, s.font(design.font), order)
             else:
                 fail(f"{c.name}: no page counterpart for {c.kind}")
         out += ["</div>", "</dialog>"]
