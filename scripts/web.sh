@@ -8,8 +8,9 @@
 #                                    site alone) and build/web-node/ladder-calc.mjs
 #   bash scripts/web.sh test         build the native ladder-calc (the reference) and
 #                                    the web preset, then run the web tests
-#   bash scripts/web.sh screenshots  save docs/web-page.png, docs/web-about.png and
-#                                    docs/web-error-box.png from headless chromium
+#   bash scripts/web.sh screenshots  save docs/web-page.png, docs/web-about.png,
+#                                    docs/web-error-box.png, docs/web-phone.png and
+#                                    docs/web-phone-results.png from headless chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

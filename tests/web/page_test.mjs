@@ -202,6 +202,28 @@ async function runByTaps(page) {
   const native = nativeAnswer(['1200', '$3E8', '0', '0'], [1]);
   assert.deepEqual(await results(page), native.rows.map((row) => row ?? ['0', '0', '0']));
   assert.equal((await narrowLayoutFacts(page)).scrollWidth <= view.width, true, 'still no sideways scrolling');
+
+  // The About window and the error box fit the view, their texts 16 px and more.
+  await page.tap('#Help1');
+  await page.tap('#About1');
+  const about = await boxOf(page, '#AboutForm');
+  assert.ok(about.left >= 0 && about.right <= view.width && about.bottom <= view.height, 'About within the view');
+  assert.ok((await narrowLayoutFacts(page)).scrollWidth <= view.width, 'About adds no sideways scrolling');
+  const small = await page.evaluate(() => [...document.querySelectorAll('#AboutForm .client > *, #AboutFormCaption')]
+    .filter((e) => e.textContent.trim() && parseFloat(getComputedStyle(e).fontSize) < 16).map((e) => e.id));
+  assert.deepEqual(small, []);
+  const ok = await boxOf(page, '#AboutButton1');
+  assert.ok(ok.width >= 44 && ok.height >= 44);
+  await page.tap('#AboutButton1');
+  assert.equal((await aboutBox(page)).open, false);
+  await page.fill('#Edit2', 'abc');
+  await page.tap('#Button1');
+  const box = await boxOf(page, '#ErrorBox');
+  assert.ok(box.left >= 0 && box.right <= view.width, 'the error box within the view');
+  const okButton = await boxOf(page, '#ErrorBoxOk');
+  assert.ok(okButton.width >= 44 && okButton.height >= 44);
+  await page.tap('#ErrorBoxOk');
+  assert.equal((await errorBox(page)).open, false);
 }
 
 // An image of the page, read pixel by pixel in the page itself.
