@@ -321,7 +321,16 @@ RATING_INPUT_MODE = "numeric"
 MANIFEST = "manifest.webmanifest"
 
 
-def page(main, about, styles, icon_name, application_title, bare):
+def desktop_entry_comment(path, locale="pt_BR"):
+    """The desktop entry's one-line description, in the page's language."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(f"Comment[{locale}]="):
+                return line.split("=", 1)[1].strip()
+    fail(f"{path} has no Comment[{locale}]")
+
+
+def page(main, about, styles, icon_name, application_title, bare, description=None):
     menu = main.menu_bar()
     client = main.client_html()
     head = [
@@ -333,6 +342,7 @@ def page(main, about, styles, icon_name, application_title, bare):
         '<meta name="referrer" content="no-referrer">',
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
         f'<meta name="application-name"{attr("content", application_title)}>',
+        *([f'<meta name="description"{attr("content", description)}>'] if description else []),
         f"<title>{esc(main.caption)}</title>",
         f'<link rel="icon" href="{icon_name}" type="image/png">',
         '<link rel="stylesheet" href="ladder.css">',
@@ -401,6 +411,7 @@ def main():
     parser.add_argument("--title", default="Vantrel's Ladder System", help="the application title")
     parser.add_argument("--out", help="output folder")
     parser.add_argument("--bare", help="write only the static sheet to this HTML file")
+    parser.add_argument("--desktop-entry", help="the desktop entry, whose description the page gives")
     args = parser.parse_args()
 
     styles = Styles(font_substitutes(args.fonts))
@@ -419,7 +430,9 @@ def main():
             parser.error("--out, --script, --engine-glue and --engine-wasm are needed for the page")
         out = args.out
         os.makedirs(out, exist_ok=True)
-        write(os.path.join(out, "index.html"), page(main_window, about, styles, icon_name, args.title, bare=False))
+        description = desktop_entry_comment(args.desktop_entry) if args.desktop_entry else None
+        write(os.path.join(out, "index.html"),
+              page(main_window, about, styles, icon_name, args.title, bare=False, description=description))
         shutil.copyfile(args.script, os.path.join(out, "ladder.js"))
         write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm))
     if WINDOW_WIDTH_MARK not in stylesheet:

@@ -14,6 +14,7 @@ Run after the page's generator, on its output folder. Adds:
 
 import argparse
 import hashlib
+import html
 import html.parser
 import json
 import os
@@ -122,11 +123,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True, help="the built page's folder")
     parser.add_argument("--script", required=True, help="the page's script, for the texts it writes")
-    parser.add_argument("--worker", required=True, help="the service worker's source")
     parser.add_argument("--pyftsubset", required=True)
-    parser.add_argument("--icon", required=True, help="the program's icon (XPM)")
-    parser.add_argument("--name", required=True, help="the application title")
-    parser.add_argument("--short-name", required=True)
+    parser.add_argument("--fonts-only", action="store_true",
+                        help="only the faces (the bare sheet, which is measured against the page)")
+    parser.add_argument("--worker", help="the service worker's source")
+    parser.add_argument("--icon", help="the program's icon (XPM)")
+    parser.add_argument("--name", help="the application title")
+    parser.add_argument("--short-name")
     for stem in FACES:
         parser.add_argument(f"--font-{stem}", required=True)
     args = parser.parse_args()
@@ -134,6 +137,10 @@ def main():
 
     chars = page_characters(out, script_strings(args.script))
     subset_fonts(out, {stem: getattr(args, f"font_{stem}") for stem in FACES}, chars, args.pyftsubset)
+    if args.fonts_only:
+        return
+    if not (args.worker and args.icon and args.name and args.short_name):
+        parser.error("--worker, --icon, --name and --short-name are needed for the site")
 
     icons = []
     for size in ICON_SIZES:
@@ -143,9 +150,12 @@ def main():
         icons.append({"src": name, "sizes": f"{size}x{size}", "type": "image/png", "purpose": "any"})
 
     background = read_manifest_colours(os.path.join(out, "index.html"))
+    with open(os.path.join(out, "index.html"), encoding="utf-8") as f:
+        description = re.search(r'<meta name="description" content="([^"]*)">', f.read())
     manifest = {
         "name": args.name,
         "short_name": args.short_name,
+        **({"description": html.unescape(description.group(1))} if description else {}),
         "lang": "pt",
         "start_url": "./",
         "scope": "./",
@@ -158,6 +168,10 @@ def main():
     with open(os.path.join(out, "manifest.webmanifest"), "w", encoding="utf-8", newline="\n") as f:
         json.dump(manifest, f, ensure_ascii=False, indent=1)
         f.write("\n")
+
+    # Every address of the site may be indexed.
+    with open(os.path.join(out, "robots.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("User-agent: *\nAllow: /\n")
 
     files = site_files(out)
     digest = hashlib.sha256()
