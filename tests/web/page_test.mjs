@@ -1044,6 +1044,16 @@ const cases = {
     assert.deepEqual((await results(page)).slice(0, 2), [['12', '37', '76%'], ['37', '12', '24%']]);
     assert.deepEqual(errors, []);
     assert.deepEqual(urls.filter((url) => !url.startsWith(folder)), []);
+    // A folder's origin is opaque: chromium refuses even to list workers there.
+    const workers = await page.evaluate(async () => {
+      try {
+        return navigator.serviceWorker ? (await navigator.serviceWorker.getRegistrations()).length : 0;
+      } catch (error) {
+        return error.name === 'SecurityError' ? 0 : error.message;
+      }
+    });
+    assert.equal(workers, 0, 'no worker from a folder');
+    assert.ok(await page.evaluate(() => document.fonts.check('bold 11px "DejaVu Sans Condensed"')), 'the carried face loads');
   },
 };
 
@@ -1072,6 +1082,8 @@ async function runCase(browser, name) {
   try {
     await page.goto(server.url);
     await page.waitForSelector('html[data-engine="ready"]', { timeout: 20000 });
+    // Loading ends when the service worker has kept the site's files.
+    await page.evaluate(() => navigator.serviceWorker.ready);
     await cases[name]({ page, context, browser, requests: server.requests, origin: server.url, errors });
     assert.deepEqual(errors, [], 'errors in the page');
   } finally {
