@@ -21,17 +21,12 @@ import argparse
 import base64
 import html
 import os
-import re
 import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "ui"))
-from design.designfile import RESULT_FIELDS, DesignError, read_window  # noqa: E402
-from design.mainicon import png_bytes, read_xpm  # noqa: E402
-
-# Windows's own stand-in for the bitmap "MS Sans Serif", which browsers cannot
-# draw; tried before the desktop's substitute.
-WINDOWS_SUBSTITUTES = {"MS Sans Serif": ["Microsoft Sans Serif"]}
+from design.designfile import RESULT_FIELDS, DesignError, read_fonts, read_window  # noqa: E402
+from design.mainicon import rendition  # noqa: E402
 
 # Labels that head the page and the instructions.
 HEADING_LEVEL = {"title": 1, "instructions heading": 2}
@@ -52,17 +47,6 @@ def fail(message):
     raise DesignError(message)
 
 
-def font_substitutes(designed_fonts_source):
-    """The designed families and the face the desktop draws them with."""
-    with open(designed_fonts_source, encoding="utf-8") as f:
-        source = f.read()
-    families = re.search(r"for \(const char\* designed : \{([^}]*)\}\)", source)
-    substitute = re.search(r"insertSubstitution\([^;]*QStringLiteral\(\"([^\"]+)\"\)\)", source)
-    if not families or not substitute:
-        fail(f"cannot find the font substitution in {designed_fonts_source}")
-    return {name: substitute.group(1) for name in re.findall(r"\"([^\"]+)\"", families.group(1))}
-
-
 # --- Writing CSS -----------------------------------------------------------
 
 
@@ -75,14 +59,14 @@ def css_string(text):
 
 
 class Styles:
-    def __init__(self, substitutes):
-        self.substitutes = substitutes
+    def __init__(self, fonts):
+        self.fonts = fonts
         self.rules = []
 
     def family_list(self, family):
-        names = [family] + WINDOWS_SUBSTITUTES.get(family, [])
-        if family in self.substitutes:
-            names.append(self.substitutes[family])
+        names = [family] + self.fonts.stand_ins.get(family, [])
+        if family in self.fonts.families:
+            names.append(self.fonts.substitute)
         return ", ".join(css_string(n) for n in names) + ", sans-serif"
 
     def font(self, font):
@@ -216,6 +200,11 @@ class MainWindow:
             fail(f"the page's focus order {self.focus_order} is not the design's tab order {list(self.design.tab_order)}")
         w, h = self.design.client_size
         s.rule("#ClientArea", f"width: {w}px", f"height: {h}px")
+        # The window's background and size: the page is the window.
+        if self.design.background:
+            s.rule("html, body", f"background: {css_colour(self.design.background)}")
+        w, h = self.design.outer_size
+        s.rule("body", f"min-width: {w}px", f"min-height: {h}px")
         return "\n".join(out)
 
     def radio_group(self, group, declarations):
@@ -402,7 +391,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--main-ui", required=True)
     parser.add_argument("--about-ui", required=True)
-    parser.add_argument("--fonts", required=True, help="the desktop's font substitution source")
+    parser.add_argument("--fonts", required=True, help="the designed fonts and their substitutes (JSON)")
     parser.add_argument("--icon", required=True, help="the program's icon (XPM)")
     parser.add_argument("--stylesheet", required=True, help="the page's hand-written styles")
     parser.add_argument("--script", help="the page's script")
@@ -414,7 +403,7 @@ def main():
     parser.add_argument("--desktop-entry", help="the desktop entry, whose description the page gives")
     args = parser.parse_args()
 
-    styles = Styles(font_substitutes(args.fonts))
+    styles = Styles(read_fonts(args.fonts))
     icon_name = "mainicon.png"
     main_window = MainWindow(args.main_ui, styles)
     about = AboutWindow(args.about_ui, styles, icon_name)
@@ -441,7 +430,7 @@ def main():
     stylesheet = stylesheet.replace(WINDOW_WIDTH_MARK, f"{outer_width}px")
     write(os.path.join(out, "ladder.css"),
           stylesheet.rstrip() + "\n\n/* Generated from the window designs. */\n" + styles.text())
-    write(os.path.join(out, icon_name), png_bytes(*read_xpm(args.icon)))
+    write(os.path.join(out, icon_name), rendition(args.icon, 32))
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "ui"))
-from design.mainicon import png_bytes, read_xpm, scaled  # noqa: E402
+from design.mainicon import rendition  # noqa: E402
 
 # (file stem, CSS weight, CSS style) of each face of the substitute.
 FACES = {
@@ -103,12 +103,6 @@ def read_manifest_colours(index_path):
     return found.group(1)
 
 
-def icon_rendition(xpm, size):
-    """The icon at SIZE x SIZE, each pixel repeated, as the desktop's renditions."""
-    width, height, rows = read_xpm(xpm)
-    return png_bytes(size, size, scaled(width, height, rows, size))
-
-
 def site_files(out):
     files = []
     for folder, _, names in os.walk(out):
@@ -146,7 +140,7 @@ def main():
     for size in ICON_SIZES:
         name = f"icon-{size}.png"
         with open(os.path.join(out, name), "wb") as f:
-            f.write(icon_rendition(args.icon, size))
+            f.write(rendition(args.icon, size))
         icons.append({"src": name, "sizes": f"{size}x{size}", "type": "image/png", "purpose": "any"})
 
     background = read_manifest_colours(os.path.join(out, "index.html"))

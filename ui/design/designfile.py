@@ -4,7 +4,11 @@ The Qt windows are built from these files by uic; every other front end (the
 page, the Win32 windows) reads them through this module, so that all of them
 show the same components at the same places with the same texts.
 
-API (stable: generators of other front ends depend on it)
+API (stable: generators of other front ends depend on it). Python 3.9 or
+later, standard library only. Import with ui/ on the module path:
+
+  sys.path.insert(0, "<source>/ui")
+  from design.designfile import read_window, read_fonts
 
   read_window(path) -> Window
       One window's design. Raises DesignError when the file lacks what a
@@ -28,6 +32,8 @@ API (stable: generators of other front ends depend on it)
     handlers        {sender name: handler name}, e.g. {"Button1": "Button1Click"}
     menu_bar        MenuBar or None
     component(name) the Component of that name anywhere in the window
+                    (KeyError when none)
+    all_components() every Component, each followed by its children
 
   Component                       (frozen dataclass)
     name            design name: "Label7", "Edit1", "RadioGroup1", "p1win"...
@@ -39,6 +45,7 @@ API (stable: generators of other front ends depend on it)
     text            caption or field text ("" when none; a group's title)
     font            Font it draws with (its own settings over its parent's)
     colour          (r, g, b) of its text, or None for the system's
+                    (as set on it or on a widget it stands in)
     background      (r, g, b) it fills its box with, or None (see-through)
     palette         {role: (r, g, b)} as set on the component itself
     alignment       frozenset of Qt alignment flags, e.g. {"AlignHCenter", "AlignTop"}
@@ -53,11 +60,26 @@ API (stable: generators of other front ends depend on it)
                     column it heads (role "column heading"), else None
     children        tuple of Component (a status group's items)
 
+  read_fonts(path) -> DesignedFonts
+      ui/windows/DesignedFonts.json, which the Qt windows read as well:
+    families        the designed families ("MS Sans Serif", "Verdana", "System")
+    substitute      the installed face of the same height, weight and slant
+                    that draws them where they are missing
+    stand_ins       {family: [faces]}: outline faces that stand in for a
+                    bitmap family where only outline faces can be drawn
+                    (browsers), tried before the substitute
+
   Font(family, height, bold, italic)   height as designed: negative, the
                                        character height in pixels at 96 dpi
   MenuBar(name, menus)                 menus: tuple of Menu, left to right
   Menu(name, title, items)             items: tuple of MenuItem, top to bottom
   MenuItem(name, text, handler)
+
+  as_json(window) -> str               the same data as JSON, for tools in
+                                       other languages (tests in JavaScript);
+                                       also: python3 ui/design/designfile.py FILE.ui
+  ROLES, SHEET_FIELDS, RESULT_FIELDS   the values role and sheet_field take
+  DesignError                          a design a front end cannot draw
 
 Roles and sheet places are dynamic properties in the .ui ("role",
 "sheetRow", "sheetField"), read by the Qt windows through QObject::property
@@ -66,8 +88,10 @@ as well: the one map from components to what they mean.
 
 from __future__ import annotations
 
+import json
+import sys
 import xml.etree.ElementTree as ET
-from dataclasses import dataclass, field
+from dataclasses import asdict, dataclass, field
 from typing import Optional
 
 # What a component can be, for code outside the design.
@@ -271,10 +295,12 @@ def _alignment(widget):
 # --- Components and windows ------------------------------------------------
 
 
-def _component(widget, inherited_font, qt_kinds):
+def _component(widget, inherited_font, inherited_palette, qt_kinds):
     name, kind = widget.get("name"), widget.get("class")
     font = _font(widget, inherited_font)
     palette = _palette(widget)
+    # Colours pass to the widgets within, as fonts do.
+    colours = {**inherited_palette, **palette}
     role = _text(widget, "role")
     if role is not None and role not in ROLES:
         _fail(f"{name}: unknown role {role!r}")
@@ -295,8 +321,8 @@ def _component(widget, inherited_font, qt_kinds):
         geometry=_geometry(widget),
         text=text,
         font=font,
-        colour=palette.get("WindowText"),
-        background=palette.get("Window") if _bool(widget, "autoFillBackground") else None,
+        colour=colours.get("WindowText"),
+        background=colours.get("Window") if _bool(widget, "autoFillBackground") else None,
         palette=palette,
         alignment=_alignment(widget),
         hint=_text(widget, "toolTip"),
@@ -306,7 +332,7 @@ def _component(widget, inherited_font, qt_kinds):
         role=role,
         sheet_row=sheet_row,
         sheet_field=sheet_field,
-        children=tuple(_component(child, font, qt_kinds) for child in widget.findall("widget")),
+        children=tuple(_component(child, font, colours, qt_kinds) for child in widget.findall("widget")),
     )
 
 
@@ -380,16 +406,17 @@ def read_window(path):
         if client is None:
             _fail(f"{path}: no ClientArea")
         client_font = _font(client, window_font)
-        background = palette.get("Window", _palette(scroll).get("Window"))
+        client_palette = {**palette, **_palette(scroll), **_palette(client)}
+        background = client_palette.get("Window")
         outer_size, client_size = (w, h), _geometry(client)[2:]
     elif form.get("class") == "QMainWindow":
         _fail(f"{path}: a main window's content stands in a QScrollArea")
     else:
-        client, client_font = form, window_font
+        client, client_font, client_palette = form, window_font, palette
         background = palette.get("Window")
         outer_size, client_size = None, (w, h)
 
-    components = tuple(_component(widget, client_font, qt_kinds) for widget in client.findall("widget"))
+    components = tuple(_component(widget, client_font, client_palette, qt_kinds) for widget in client.findall("widget"))
     return Window(
         name=form.get("name"),
         class_name=root.find("class").text,
@@ -405,3 +432,53 @@ def read_window(path):
         handlers=handlers,
         menu_bar=_menu_bar(form, handlers),
     )
+
+
+# --- The designed fonts ----------------------------------------------------
+
+
+@dataclass(frozen=True)
+class DesignedFonts:
+    families: tuple
+    substitute: str
+    stand_ins: dict = field(hash=False, compare=False)
+
+
+def read_fonts(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    try:
+        families = tuple(data["families"])
+        substitute = data["substitute"]
+        stand_ins = {family: list(faces) for family, faces in data.get("outlineStandIns", {}).items()}
+    except (KeyError, TypeError) as error:
+        _fail(f"{path}: {error}")
+    for family in stand_ins:
+        if family not in families:
+            _fail(f"{path}: {family} stands in for no designed family")
+    return DesignedFonts(families, substitute, stand_ins)
+
+
+# --- As JSON ---------------------------------------------------------------
+
+
+def as_json(window):
+    def plain(value):
+        if isinstance(value, dict):
+            return {k: plain(v) for k, v in value.items()}
+        if isinstance(value, (list, tuple)):
+            return [plain(v) for v in value]
+        if isinstance(value, frozenset):
+            return sorted(value)
+        return value
+
+    return json.dumps(plain(asdict(window)), ensure_ascii=False, indent=1)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit("usage: designfile.py FILE.ui")
+    try:
+        print(as_json(read_window(sys.argv[1])))
+    except DesignError as error:
+        sys.exit(f"designfile.py: {error}")

@@ -6,8 +6,9 @@
   python3 ui/design/mainicon.py ico INPUT.xpm OUTPUT.ico
       the Windows icon: 4 bits per pixel, standard 16-colour palette, 1-bit mask
 
-As a module: read_xpm(path) -> (width, height, rows), each pixel an (r, g, b)
-tuple or None where see-through; png_bytes(width, height, rows);
+As a module: rendition(xpm_path, size) -> the PNG's bytes, as "png" writes
+them; read_xpm(path) -> (width, height, rows), each pixel an (r, g, b) tuple
+or None where see-through; png_bytes(width, height, rows);
 scaled(width, height, rows, size) -> rows; ico_bytes(width, height, rows).
 
 Written in Python, not against a toolkit, because every build draws it: the
@@ -101,6 +102,15 @@ def ico_bytes(width, height, rows):
     return header + image
 
 
+def rendition(xpm_path, size):
+    if not ICON_SIZE <= size <= 1024:
+        raise IconError(f"size {size} is not between {ICON_SIZE} and 1024")
+    width, height, rows = read_xpm(xpm_path)
+    if (width, height) != (ICON_SIZE, ICON_SIZE):
+        raise IconError(f"{xpm_path} is not {ICON_SIZE} x {ICON_SIZE}")
+    return png_bytes(size, size, scaled(width, height, rows, size))
+
+
 def _write(path, data):
     with open(path, "wb") as f:
         f.write(data)
@@ -111,13 +121,7 @@ def main(argv):
              "       mainicon.py ico INPUT.xpm OUTPUT.ico")
     try:
         if len(argv) == 5 and argv[1] == "png":
-            size = int(argv[2])
-            if not ICON_SIZE <= size <= 1024:
-                raise IconError(f"size {size} is not between {ICON_SIZE} and 1024")
-            width, height, rows = read_xpm(argv[3])
-            if (width, height) != (ICON_SIZE, ICON_SIZE):
-                raise IconError(f"{argv[3]} is not {ICON_SIZE} x {ICON_SIZE}")
-            _write(argv[4], png_bytes(size, size, scaled(width, height, rows, size)))
+            _write(argv[4], rendition(argv[3], int(argv[2])))
         elif len(argv) == 4 and argv[1] == "ico":
             _write(argv[3], ico_bytes(*read_xpm(argv[2])))
         else:
