@@ -437,16 +437,16 @@
   // Typing at once replaces the first field's "0".
   ratingField(0).focus();
 
-  // The carried faces arrive with the page, not later when a window first needs one.
-  if (document.fonts) document.fonts.forEach((face) => { face.load().catch(() => {}); });
-
-  // Served over http(s), the page keeps its files for use offline; from a
-  // folder (file://) it runs as it is, without a worker.
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    window.addEventListener('load', () => {
+  window.addEventListener('load', () => {
+    // The carried faces the sheet did not need yet (the About window's) arrive
+    // with the page, not later when a window first shows.
+    if (document.fonts) document.fonts.forEach((face) => { face.load().catch(() => {}); });
+    // Served over http(s), the page keeps its files for use offline; from a
+    // folder (file://) it runs as it is, without a worker.
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
       navigator.serviceWorker.register('sw.js').catch(() => {});
-    });
-  }
+    }
+  });
   engineReady.then(() => {
     document.documentElement.dataset.engine = 'ready';
     performance.mark('ladder-ready');

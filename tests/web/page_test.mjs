@@ -1082,8 +1082,10 @@ async function runCase(browser, name) {
   try {
     await page.goto(server.url);
     await page.waitForSelector('html[data-engine="ready"]', { timeout: 20000 });
-    // Loading ends when the service worker has kept the site's files.
+    // Loading ends when the service worker has kept the site's files and the
+    // carried faces have arrived.
     await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => [...document.fonts].every((face) => face.status === 'loaded'));
     await cases[name]({ page, context, browser, requests: server.requests, origin: server.url, errors });
     assert.deepEqual(errors, [], 'errors in the page');
   } finally {
