@@ -17,14 +17,14 @@ status_of() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || e
 ((EUID == 0)) || fail "dpkg -i needs root"
 # Never take away an installation that was there before.
 [[ "$(status_of)" == not-installed ]] ||
-  fail "$package is already on this machine ($(status_of)); remove it first: dpkg -r $package"
+  fail "$package is already on this machine ($(status_of)); remove it first: dpkg --purge $package"
 
 cmake --build "$build"
 scratch="$(mktemp -d)"
 cleanup() {
   if [[ "$(status_of)" != not-installed ]]; then
     echo "check-deb: removing $package"
-    dpkg -r "$package" >/dev/null || true
+    dpkg --purge "$package" >/dev/null || true
   fi
   rm -rf "$scratch"
 }
@@ -61,9 +61,26 @@ echo "desktop-file-validate $desktop: no findings"
 [[ "$(man -w ladder-calc)" == /usr/share/man/man1/ladder-calc.1.gz ]] || fail "man does not find ladder-calc"
 ladder-calc 1200 1000 | grep -q '^Jogador 1  1200       12     37   76%' || fail "ladder-calc 1200 1000 is wrong"
 echo "ladder-calc and its man page are on the system"
+# The library as other programs use it: C through pkg-config, and Python.
+cc -o "$scratch/example" lib/examples/example.c $(pkg-config --cflags --libs vantrel-ladder) ||
+  fail "the example does not build against the installed library"
+"$scratch/example" | grep -qx 'row 1: 7 22 76%' || fail "the example built against the library is wrong"
+if dpkg-deb -c "$deb" | grep 'dist-packages/vantrel_ladder/' >/dev/null; then
+  (cd "$scratch" && /usr/bin/python3 -c 'from vantrel_ladder import process
+assert process(["1200", "1000"]).rows[0].texts == ("12", "37", "76%")') || fail "the Python module is wrong"
+  echo "libvantrel-ladder and the Python module answer on the system"
+else
+  echo "libvantrel-ladder answers on the system"
+fi
 bash packaging/tests/start-from-desktop-entry.sh "$desktop" /usr/bin
 
 dpkg -r "$package"
-[[ "$(status_of)" == not-installed ]] || fail "dpkg -r left $package $(status_of)"
+# The library's ldconfig call on removal (postrm) keeps the package known
+# until it is purged; nothing of it is on the disk then.
+[[ "$(status_of)" == not-installed || "$(status_of)" == config-files ]] || fail "dpkg -r left $package $(status_of)"
 for path in "${gone_after[@]}"; do [[ ! -e "$path" ]] || fail "$path is left after dpkg -r"; done
+if [[ "$(status_of)" == config-files ]]; then
+  dpkg --purge "$package" >/dev/null
+  [[ "$(status_of)" == not-installed ]] || fail "dpkg --purge left $package $(status_of)"
+fi
 echo "dpkg -r removed all ${#gone_after[@]} files and new folders of the package"

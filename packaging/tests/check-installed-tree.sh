@@ -21,9 +21,27 @@ DESTDIR="$root" cmake --install "$build_dir" --prefix /usr >/dev/null
 usr="$root/usr"
 
 # Nothing more and nothing less.
-expected="$(sort <<EOF
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build_dir/CMakeCache.txt")"
+build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')"
+# The Python module, where it is built.
+python_files=""
+if module=$(ls "$build_dir"/python/vantrel_ladder/_native.*.so 2>/dev/null); then
+  python_files=$(printf 'lib/python3/dist-packages/vantrel_ladder/%s\n' __init__.py __init__.pyi _native.pyi py.typed \
+    "$(basename "$module")")
+fi
+expected="$(grep -v '^$' <<EOF | sort
 bin/ladder-calc
 bin/vantrel-ladder
+include/vantrel/ladder.h
+$libdir/cmake/VantrelLadder/VantrelLadderConfig.cmake
+$libdir/cmake/VantrelLadder/VantrelLadderConfigVersion.cmake
+$libdir/cmake/VantrelLadder/VantrelLadderTargets-${build_type:-noconfig}.cmake
+$libdir/cmake/VantrelLadder/VantrelLadderTargets.cmake
+$libdir/libvantrel-ladder.so
+$libdir/libvantrel-ladder.so.1
+$libdir/libvantrel-ladder.so.$version
+$libdir/pkgconfig/vantrel-ladder.pc
+$python_files
 share/applications/$app_id.desktop
 share/icons/hicolor/128x128/apps/$app_id.png
 share/icons/hicolor/256x256/apps/$app_id.png

@@ -1,0 +1,24 @@
+// The struct layouts that package/index.js reads and writes in the module's
+// memory (wasm32): fixed here, so a change fails the build instead of the data.
+#include <cstddef>
+
+#include "vantrel/ladder.h"
+
+static_assert(sizeof(void*) == 4 && sizeof(size_t) == 4);
+static_assert(sizeof(vantrel_ladder_sheet) == 64);
+static_assert(offsetof(vantrel_ladder_sheet, rating_length) == 16);
+static_assert(offsetof(vantrel_ladder_sheet, rating) == 32);
+static_assert(offsetof(vantrel_ladder_sheet, status) == 48);
+static_assert(sizeof(vantrel_ladder_row) == 52);
+static_assert(offsetof(vantrel_ladder_row, win_text) == 12);
+static_assert(offsetof(vantrel_ladder_row, loss_text) == 24);
+static_assert(offsetof(vantrel_ladder_row, prob_text) == 36);
+static_assert(offsetof(vantrel_ladder_result, rows) == 8);
+static_assert(offsetof(vantrel_ladder_result, failed_row) == 216);
+static_assert(offsetof(vantrel_ladder_result, message_length) == 220);
+static_assert(offsetof(vantrel_ladder_result, message) == 224);
+static_assert(sizeof(vantrel_ladder_summary) == 52);
+static_assert(offsetof(vantrel_ladder_summary, win_points) == 4);
+static_assert(offsetof(vantrel_ladder_summary, loss_points) == 20);
+static_assert(offsetof(vantrel_ladder_summary, win_percent) == 36);
+static_assert(sizeof(vantrel_ladder_result) == 33004);

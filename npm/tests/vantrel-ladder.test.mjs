@@ -1,0 +1,140 @@
+// The npm package against known runs and against the native ladder-calc.
+// VANTREL_LADDER_PACKAGE: the package's folder (else the installed package is
+// imported by its name); LADDER_CALC, LADDER_SHEETS, LADDER_SHEET_TOOLS: the
+// native program, how many random sheets, and where write_reference.py is.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { Worker } from 'node:worker_threads';
+
+const where = process.env.VANTREL_LADDER_PACKAGE
+  ? pathToFileURL(join(process.env.VANTREL_LADDER_PACKAGE, 'index.js')).href
+  : import.meta.resolve('vantrel-ladder');
+const { processSheet, processMany, ConversionError, FloatOverflowError, libraryVersion } = await import(where);
+
+const row = (win, loss, percent) => ({ win, loss, percent, texts: [String(win), String(loss), `${percent}%`] });
+
+const runs = [
+  [['0'], null, [row(25, 25, 50), row(25, 25, 50), null, null]],
+  [['1200', '1000'], undefined, [row(12, 37, 76), row(37, 12, 24), null, null]],
+  [[1200, 1000], [1, 1], [row(7, 22, 76), row(22, 7, 24), null, null]],
+  [['2400', 2200, '0', 0], [1], [row(4, 15, 76), row(37, 12, 24), null, null]],
+  [[1000, 1000, 1000, 1000], [0, 0, 0, 0], [row(37, 12, 25), row(37, 12, 25), row(37, 12, 25), row(37, 12, 25)]],
+  [['1000', '1000', '1000'], null, [row(33, 16, 33), row(33, 16, 33), row(33, 16, 33), null]],
+  [['1000', '1000', '0', '1000'], null, [null, null, null, null]],
+  [[' $5DC', '01500'], [0, 0], [row(25, 25, 50), row(25, 25, 50), null, null]],
+];
+
+const failures = [
+  [['1000', 'abc'], ConversionError, "'abc' is not a valid integer value", [null, null, null, null], 2],
+  [['20000', '0'], FloatOverflowError, 'Floating point overflow', [row(0, 20, 100), null, null, null], 2],
+  [['0', '20000'], FloatOverflowError, 'Floating point overflow', [null, null, null, null], 1],
+  [['1000', '1000', ''], ConversionError, "'' is not a valid integer value", [null, null, null, null], 3],
+  [[1, 2, 3, 2 ** 31], ConversionError, "'2147483648' is not a valid integer value", [null, null, null, null], 4],
+  [[10n ** 20n], ConversionError, "'100000000000000000000' is not a valid integer value", [null, null, null, null], 1],
+  [['café 50%'], ConversionError, "'café 50%' is not a valid integer value", [null, null, null, null], 1],
+];
+
+test('known runs', () => {
+  for (const [ratings, statuses, rows] of runs) {
+    assert.deepEqual(processSheet(ratings, statuses), { rows });
+    const many = processMany([ratings], statuses ? [statuses] : null);
+    assert.deepEqual([many.rows(0), many.outcome[0], many.messages], [rows, 0, [null]]);
+  }
+});
+
+test('failures', () => {
+  for (const [ratings, kind, message, rows, failedRow] of failures) {
+    assert.throws(() => processSheet(ratings), (failure) => {
+      assert.ok(failure instanceof kind && failure instanceof Error);
+      assert.deepEqual([failure.message, failure.rows, failure.row], [message, rows, failedRow]);
+      return true;
+    });
+    const many = processMany([ratings]);
+    const outcome = kind === ConversionError ? 1 : 2;
+    assert.deepEqual([many.outcome[0], many.failedRow[0], many.messages, many.rows(0)],
+      [outcome, failedRow, [message], rows]);
+  }
+});
+
+test('wrong arguments', () => {
+  const wrong = [[[], null], [['1', '2', '3', '4', '5'], null], [[1.5], null], [[true], null], [[null], null],
+    ['1200', null], [['1'], [2]], [['1'], [0, 0, 0, 0, 0]], [['1'], ['1']], [['1\0' + '2'], null]];
+  for (const [ratings, statuses] of wrong) {
+    assert.throws(() => processSheet(ratings, statuses), (e) => e instanceof TypeError || e instanceof RangeError,
+      JSON.stringify(ratings));
+  }
+  assert.throws(() => processMany([['1']], [[0], [1]]), RangeError);
+  // A very long rating text grows the room texts take.
+  assert.throws(() => processSheet(['x'.repeat(5000)]), { message: 'Format result longer than 4096 characters' });
+  assert.deepEqual(processSheet(['1200', '1000']).rows[0], row(12, 37, 76));
+});
+
+function referenceSheets(count, seed) {
+  const tools = process.env.LADDER_SHEET_TOOLS, calc = process.env.LADDER_CALC;
+  assert.ok(tools && calc, 'LADDER_SHEET_TOOLS and LADDER_CALC name the reference');
+  const out = execFileSync('python3', [join(tools, 'write_reference.py'), calc, String(count), String(seed)],
+    { maxBuffer: 1 << 30, encoding: 'utf8' });
+  return out.split('\n').filter(Boolean).map((line) => {
+    const sheet = JSON.parse(line);
+    sheet.ratings = sheet.ratings.map((r) => (r !== null && typeof r === 'object' ? BigInt(r.bigint) : r));
+    return sheet;
+  });
+}
+
+function runOne(ratings, statuses) {
+  try {
+    return [processSheet(ratings, statuses).rows, null];
+  } catch (failure) {
+    if (!(failure instanceof ConversionError || failure instanceof FloatOverflowError)) throw failure;
+    return [failure.rows, failure.message];
+  }
+}
+
+const asCliRows = (rows) => rows.map((r) => (r ? r.texts : null));
+
+test('the native ladder-calc\'s answers', () => {
+  const count = Number(process.env.LADDER_SHEETS || 3000);
+  const sheets = referenceSheets(count, 5);
+  const many = processMany(sheets.map((s) => s.ratings), sheets.map((s) => s.statuses));
+  const kinds = { none: 0, conversion: 0, overflow: 0 };
+  sheets.forEach((sheet, i) => {
+    const [rows, message] = runOne(sheet.ratings, sheet.statuses);
+    const what = `sheet ${i + 1}: ${JSON.stringify(sheet, (k, v) => (typeof v === 'bigint' ? `${v}n` : v))}`;
+    assert.deepEqual([asCliRows(rows), message], [sheet.rows, sheet.error], what);
+    assert.deepEqual([many.rows(i), many.messages[i]], [rows, message], what);
+    const kind = message === null ? 'none' : message === 'Floating point overflow' ? 'overflow' : 'conversion';
+    assert.equal(many.outcome[i], { none: 0, conversion: 1, overflow: 2 }[kind], what);
+    kinds[kind] += 1;
+  });
+  assert.ok(kinds.conversion > count / 50 && kinds.overflow > count / 100, JSON.stringify(kinds));
+});
+
+test('eight threads at once', async () => {
+  const sheets = referenceSheets(2000, 8);
+  const ratings = sheets.map((s) => s.ratings), statuses = sheets.map((s) => s.statuses);
+  const want = sheets.map((s) => runOne(s.ratings, s.statuses));
+  const code = `
+    import { workerData, parentPort } from 'node:worker_threads';
+    const { processSheet, processMany } = await import(workerData.where);
+    const out = workerData.ratings.map((ratings, i) => {
+      try { return [processSheet(ratings, workerData.statuses[i]).rows, null]; }
+      catch (failure) { return [failure.rows, failure.message]; }
+    });
+    const many = processMany(workerData.ratings, workerData.statuses);
+    parentPort.postMessage({ out, many: workerData.ratings.map((_, i) => [many.rows(i), many.messages[i]]) });`;
+  const workers = Array.from({ length: 8 }, () => new Promise((resolve, reject) => {
+    const worker = new Worker(new URL(`data:text/javascript,${encodeURIComponent(code)}`),
+      { workerData: { where, ratings, statuses } });
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  }));
+  for (const got of await Promise.all(workers)) {
+    assert.deepEqual(got.out, want);
+    assert.deepEqual(got.many, want);
+  }
+});
+
+test('version', () => assert.equal(libraryVersion, '1.1.0'));

@@ -1,0 +1,161 @@
+"""vantrel_ladder against known runs and against ladder-calc --jsonl."""
+
+import ctypes
+import ctypes.util
+import concurrent.futures
+
+import numpy as np
+import pytest
+
+import random_sheets
+import vantrel_ladder
+from vantrel_ladder import ConversionError, FloatOverflowError, Row, process, process_many
+
+
+def row(win, loss, percent):
+    return Row(win, loss, percent, (str(win), str(loss), "%d%%" % percent))
+
+
+# Whole runs with their known rows: (ratings, statuses, rows).
+RUNS = [
+    (["0"], None, [row(25, 25, 50), row(25, 25, 50), None, None]),
+    (["1200", "1000"], None, [row(12, 37, 76), row(37, 12, 24), None, None]),
+    ([1200, 1000], [1, 1], [row(7, 22, 76), row(22, 7, 24), None, None]),
+    (["2400", 2200, "0", 0], [1], [row(4, 15, 76), row(37, 12, 24), None, None]),
+    ([1000, 1000, 1000, 1000], [0, 0, 0, 0], [row(37, 12, 25)] * 4),
+    (["1000", "1000", "1000"], None, [row(33, 16, 33)] * 3 + [None]),
+    (["1000", "1000", "0", "1000"], None, [None] * 4),
+    ([" $5DC", "01500"], (0, 0), [row(25, 25, 50), row(25, 25, 50), None, None]),
+]
+
+# Failing runs: (ratings, error, message, rows, failed row).
+FAILURES = [
+    (["1000", "abc"], ConversionError, "'abc' is not a valid integer value", [None] * 4, 2),
+    (["20000", "0"], FloatOverflowError, "Floating point overflow", [row(0, 20, 100), None, None, None], 2),
+    (["0", "20000"], FloatOverflowError, "Floating point overflow", [None] * 4, 1),
+    (["1000", "1000", ""], ConversionError, "'' is not a valid integer value", [None] * 4, 3),
+    ([1, 2, 3, 2**31], ConversionError, "'2147483648' is not a valid integer value", [None] * 4, 4),
+    ([-2**31], ConversionError, "'-2147483648' is not a valid integer value", [None] * 4, 1),
+    (["caf\u00e9 50%"], ConversionError, "'caf\u00e9 50%' is not a valid integer value", [None] * 4, 1),
+]
+
+
+@pytest.mark.parametrize("ratings, statuses, rows", RUNS)
+def test_known_runs(ratings, statuses, rows):
+    assert process(ratings, statuses).rows == rows
+    many = process_many([ratings], None if statuses is None else [statuses])
+    assert many.rows(0) == rows and many.outcome[0] == 0 and many.messages == [None]
+
+
+@pytest.mark.parametrize("ratings, error, message, rows, failed_row", FAILURES)
+def test_failures(ratings, error, message, rows, failed_row):
+    with pytest.raises(error) as caught:
+        process(ratings)
+    assert caught.value.message == message == str(caught.value)
+    assert caught.value.rows == rows and caught.value.row == failed_row
+    many = process_many([ratings])
+    kind = 1 if error is ConversionError else 2
+    assert (many.outcome[0], many.failed_row[0], many.messages, many.rows(0)) == (kind, failed_row, [message], rows)
+
+
+def test_failure_kinds_are_the_standard_ones():
+    assert issubclass(ConversionError, ValueError) and issubclass(FloatOverflowError, ArithmeticError)
+
+
+@pytest.mark.parametrize("ratings, statuses, error", [
+    ([], None, ValueError),
+    (["1", "2", "3", "4", "5"], None, ValueError),
+    ([1.5], None, TypeError),
+    ([True], None, TypeError),
+    ([None], None, TypeError),
+    ("1200", None, TypeError),
+    (["1"], [2], ValueError),
+    (["1"], [0, 0, 0, 0, 0], ValueError),
+    (["1"], ["1"], TypeError),
+    (["1\x002"], None, ValueError),
+])
+def test_wrong_arguments(ratings, statuses, error):
+    with pytest.raises(error):
+        process(ratings, statuses)
+
+
+def test_integer_arrays_and_statuses():
+    ratings = np.array([[1200, 1000], [20000, 0], [1, 2**40]], dtype=np.int64)
+    statuses = np.array([[1, 1], [0, 0], [0, 1]])
+    many = process_many(ratings, statuses)
+    assert many.rows(0) == [row(7, 22, 76), row(22, 7, 24), None, None]
+    assert list(many.outcome) == [0, 2, 1]
+    assert many.messages[2] == "'1099511627776' is not a valid integer value"
+    assert many.written.dtype == bool and many.win.dtype == np.int32 and many.win.shape == (3, 4)
+
+
+def test_callers_rounding_is_kept():
+    libm = ctypes.CDLL(ctypes.util.find_library("m"))
+    fe_towardzero, fe_upward = 0xC00, 0x800  # x86's values
+    if not hasattr(libm, "fesetround") or libm.fegetround() != 0:
+        pytest.skip("rounding modes of x86 only")
+    for mode in (fe_towardzero, fe_upward):
+        assert libm.fesetround(mode) == 0
+        try:
+            rows = process(["1200", "1000"]).rows
+            many = process_many([["20000"], ["1000", "1400", "1300", "900"]])
+            assert libm.fegetround() == mode
+        finally:
+            libm.fesetround(0)
+        assert rows == [row(12, 37, 76), row(37, 12, 24), None, None]
+        assert many.rows(1) == process(["1000", "1400", "1300", "900"]).rows
+
+
+def run_one(sheet):
+    try:
+        return process(*sheet).rows, None
+    except (ConversionError, FloatOverflowError) as failure:
+        return failure.rows, failure.message
+
+
+def as_cli_rows(rows):
+    return [None if r is None else list(r.texts) for r in rows]
+
+
+def test_against_ladder_calc(ladder_calc, sheet_count):
+    sheets = random_sheets.random_sheets(sheet_count, seed=3)
+    answers = random_sheets.cli_answers(ladder_calc, sheets)
+    many = process_many([s[0] for s in sheets], [s[1] for s in sheets])
+    kinds = {None: 0, "conversion": 0, "overflow": 0}
+    for i, (sheet, (rows, error)) in enumerate(zip(sheets, answers)):
+        got_rows, message = run_one(sheet)
+        assert (as_cli_rows(got_rows), message) == (rows, error), sheet
+        assert got_rows == many.rows(i) and many.messages[i] == error, sheet
+        for r in got_rows:
+            if r is not None:
+                assert r.texts == (str(r.win), str(r.loss), "%d%%" % r.percent)
+        kind = random_sheets.outcome_of(error)
+        assert many.outcome[i] == {None: 0, "conversion": 1, "overflow": 2}[kind]
+        kinds[kind] += 1
+    assert kinds["conversion"] > sheet_count // 50 and kinds["overflow"] > sheet_count // 100, kinds
+
+
+def test_eight_threads_at_once():
+    sheets = random_sheets.random_sheets(4000, seed=8)
+    want = [run_one(s) for s in sheets]
+    ratings, statuses = [s[0] for s in sheets], [s[1] for s in sheets]
+    want_many = process_many(ratings, statuses)
+
+    def work(k):
+        if k % 2:
+            return [run_one(s) for s in sheets]
+        many = process_many(ratings, statuses)
+        return [many.rows(i) for i in range(len(sheets))], many.messages
+
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        results = list(pool.map(work, range(8)))
+    for k, got in enumerate(results):
+        if k % 2:
+            assert got == want
+        else:
+            assert got == ([want_many.rows(i) for i in range(len(sheets))], want_many.messages)
+    assert [r for r, _ in want] == [want_many.rows(i) for i in range(len(sheets))]
+
+
+def test_version():
+    assert vantrel_ladder.library_version() == vantrel_ladder.__version__ == "1.1.0"
