@@ -32,6 +32,9 @@
 #if LADDER_CSV
 #include "CsvBatch.h"
 #endif
+#ifdef _WIN32
+#include "WindowsProcess.h"
+#endif
 
 namespace {
 
@@ -47,6 +50,8 @@ EM_JS(int, NodeIsTerminal, (int fd), {
 bool IsTerminal(int fd) {
 #ifdef __EMSCRIPTEN__
     return NodeIsTerminal(fd) == 1;
+#elif defined(_WIN32)
+    return ladder::cli::IsConsole(fd);
 #else
     return isatty(fd) == 1;
 #endif
@@ -203,7 +208,11 @@ struct CsvColumns {
 int RunBatch(BatchFormat format, const std::string& path, const ladder::cli::BatchOptions& given,
              [[maybe_unused]] const CsvColumns& columns) {
     const bool fromStdin = path == "-";
+#ifdef _WIN32
+    const int fd = fromStdin ? STDIN_FILENO : ladder::cli::OpenForReading(path);
+#else
     const int fd = fromStdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
     if (fd < 0) {
         Complain("cannot open '" + ForStderr(path) + "': " + std::strerror(errno));
         return kExitUsage;
@@ -280,6 +289,9 @@ std::optional<std::vector<int>> RowList(const std::vector<std::string>& lists) {
 
 int main(int argc, char** argv) {
     ladder::EstablishArithmeticEnvironment();
+#ifdef _WIN32
+    ladder::cli::PrepareWindowsProcess(argc, argv);
+#endif
 
     CLI::App app{"", "ladder-calc"};
     app.formatter(std::make_shared<HelpFormatter>());

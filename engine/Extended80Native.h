@@ -69,7 +69,18 @@ public:
     friend std::partial_ordering operator<=>(Extended80 a, Extended80 b) { return a.value_ <=> b.value_; }
 
     // Whole-number roundings; both exact.
-    Extended80 RoundedToWhole() const { return Extended80(roundevenl(value_)); }
+    Extended80 RoundedToWhole() const {
+#if defined(__GLIBC__)
+        return Extended80(roundevenl(value_));
+#else
+        // roundevenl is glibc's own: the whole part, then one step away from
+        // zero past a half, or at a half to the even neighbour (all exact).
+        long double whole = std::trunc(value_);
+        const long double rest = std::fabs(value_ - whole);
+        if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += std::copysign(1.0L, value_);
+        return Extended80(whole);
+#endif
+    }
     Extended80 TruncatedToWhole() const {
         // Small values stay in registers: the nearest whole number, then one
         // step toward zero if that went away from zero.
