@@ -22,6 +22,7 @@
 
 #include "About.h"
 #include "ArithmeticEnvironment.h"
+#include "BuildFacts.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -79,7 +80,7 @@ private slots:
 
     void windowSettings() {
         QCOMPARE(Form1->objectName(), "Form1");
-        QCOMPARE(Form1->windowTitle(), "Vantrel's Ladder System V 1.10");
+        QCOMPARE(Form1->windowTitle(), ladder::build::kMainWindowTitle);
         QCOMPARE(Form1->pos(), QPoint(214, 179));
         QCOMPARE(Form1->size(), QSize(816, 473));
         QCOMPARE(Form1->menuBar(), Form1->MainMenu1);
