@@ -9,7 +9,8 @@
 #                             the sanitizers, a bounded run of each fuzz target,
 #                             the ARM64 cross build under qemu-user, and the
 #                             WebAssembly build: ladder-calc under Node against
-#                             the native program, the page in headless chromium.
+#                             the native program, the page in headless chromium;
+#                             the Windows build, tested under Wine.
 # Each stage ends with one line saying what it ran and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,5 +74,6 @@ if ((all)); then
   stage "fuzz targets" bash scripts/lib/fuzz.sh
   stage "ARM64 cross build (qemu-user)" run_aarch64
   stage "WebAssembly and the page (chromium)" bash scripts/web.sh test
+  stage "Windows build under Wine" bash scripts/windows.sh test
 fi
 printf '== %-34s passed in %3d s\n' "all stages" $((SECONDS - total))
