@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -35,6 +36,17 @@ SIZE TextSize(HFONT font, const wchar_t* text) {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return size;
+}
+
+// Whether the system drew the font with the face asked for.
+bool HasFace(HFONT font, const wchar_t* family) {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return _wcsicmp(face, family) == 0;
 }
 
 }  // namespace
@@ -159,9 +171,31 @@ HFONT DesignedControls::Font(const FontDesign& f) {
     const int height = Scaled(f.height, dpi_);
     const auto key = std::make_tuple(std::wstring(f.family), height, f.bold, f.italic);
     if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    const HFONT font = CreateFontW(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE, FALSE,
-                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH | FF_DONTCARE, f.family);
+    // "MS Sans Serif" is a bitmap font: the stand-in of its regular weight is
+    // drawn without smoothing too, so the small texts stay crisp and dark
+    // (bold strokes are thick enough smoothed).
+    const bool bitmapRegular = std::wcscmp(f.family, L"MS Sans Serif") == 0 && !f.bold;
+    const DWORD quality = bitmapRegular ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
+    const auto create = [&](const wchar_t* family) {
+        return CreateFontW(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH | FF_DONTCARE, family);
+    };
+    HFONT font = create(f.family);
+    // Where the designed family is missing (Wine has none of the three), a
+    // substitute of the same height, weight and slant: the narrow face the
+    // desktop windows use, so the texts fit their designed widths.
+    for (const wchar_t* substitute : {L"Microsoft Sans Serif", L"DejaVu Sans Condensed"}) {
+        if (HasFace(font, f.family)) break;
+        if (std::wcscmp(substitute, L"Microsoft Sans Serif") == 0 && std::wcscmp(f.family, L"MS Sans Serif") != 0)
+            continue;
+        const HFONT other = create(substitute);
+        if (HasFace(other, substitute)) {
+            DeleteObject(font);
+            font = other;
+            break;
+        }
+        DeleteObject(other);
+    }
     fonts_.emplace(key, font);
     return font;
 }
@@ -171,6 +205,19 @@ HBRUSH DesignedControls::Brush(COLORREF colour) {
     const HBRUSH brush = CreateSolidBrush(colour);
     brushes_.emplace(colour, brush);
     return brush;
+}
+
+SIZE DesignedControls::Extent() const {
+    SIZE extent{0, 0};
+    for (const Control& control : controls_) {
+        if (!control.window) continue;
+        RECT r;
+        GetWindowRect(control.window, &r);
+        MapWindowPoints(nullptr, parent_, reinterpret_cast<POINT*>(&r), 2);
+        extent.cx = std::max(extent.cx, r.right);
+        extent.cy = std::max(extent.cy, r.bottom);
+    }
+    return extent;
 }
 
 const Control* DesignedControls::Find(const char* name) const {

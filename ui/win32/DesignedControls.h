@@ -46,6 +46,9 @@ public:
     void Rescale(int dpi);
     int Dpi() const { return dpi_; }
 
+    // The bottom-right corner of what the controls cover, in the parent.
+    SIZE Extent() const;
+
     const Control* Find(const char* name) const;
     const Control* OfWindow(HWND window) const;  // a control or one of its items
     const std::vector<Control>& All() const { return controls_; }

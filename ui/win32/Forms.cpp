@@ -171,8 +171,8 @@ void MainForm::Show(int showCommand) {
 
 void MainForm::Fit(int dpi, const RECT* suggested) {
     if (dpi != controls_->Dpi()) controls_->Rescale(dpi);
-    SetWindowPos(client_, nullptr, 0, 0, Scaled(MainWindowDesign.content.width, dpi),
-                 Scaled(MainWindowDesign.content.height, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE content = ContentSize();
+    SetWindowPos(client_, nullptr, 0, 0, content.cx, content.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (suggested) {
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -194,9 +194,17 @@ void MainForm::Fit(int dpi, const RECT* suggested) {
     UpdateScrollBars();
 }
 
-void MainForm::UpdateScrollBars() {
+// The designed content, or more where a substitute font drew a label wider.
+SIZE MainForm::ContentSize() const {
     const int dpi = controls_->Dpi();
-    const int content[2] = {Scaled(MainWindowDesign.content.width, dpi), Scaled(MainWindowDesign.content.height, dpi)};
+    const SIZE drawn = controls_->Extent();
+    return {std::max<LONG>(Scaled(MainWindowDesign.content.width, dpi), drawn.cx),
+            std::max<LONG>(Scaled(MainWindowDesign.content.height, dpi), drawn.cy)};
+}
+
+void MainForm::UpdateScrollBars() {
+    const SIZE size = ContentSize();
+    const int content[2] = {size.cx, size.cy};
     // Twice: a bar shown for one direction narrows the other.
     for (int pass = 0; pass < 2; ++pass) {
         RECT client;

@@ -55,6 +55,7 @@ private:
     void ReadSheet();
     void ResultWritten(int row, ResultColumn column, const std::string& text);
     void FocusStop(int step);
+    SIZE ContentSize() const;
     void UpdateScrollBars();
     void Scroll(int bar, int request);
     void Fit(int dpi, const RECT* suggested);
