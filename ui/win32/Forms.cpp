@@ -535,6 +535,15 @@ LRESULT CALLBACK AboutForm::Proc(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_DPICHANGED:
             form->Fit(HIWORD(wParam), reinterpret_cast<RECT*>(lParam));
             return 0;
+        case WM_GETMINMAXINFO: {
+            // A fixed size, whatever the window manager offers.
+            RECT r{0, 0, Scaled(AboutWindowDesign.size.width, form->controls_->Dpi()),
+                   Scaled(AboutWindowDesign.size.height, form->controls_->Dpi())};
+            AdjustWindowRectEx(&r, kAboutStyle, FALSE, WS_EX_DLGMODALFRAME);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = limits->ptMaxTrackSize = {r.right - r.left, r.bottom - r.top};
+            return 0;
+        }
         case WM_CLOSE:
             // The close box hides the window as "Ok" does.
             form->Button1Click();

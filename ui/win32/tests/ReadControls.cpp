@@ -8,6 +8,10 @@
 //   read-controls focus CLASS            the active window and the focused control
 //   read-controls menubar CLASS          the menu bar items' screen boxes
 //   read-controls wait CLASS [SECONDS]   waits until such a window is shown
+//   read-controls start PROGRAM CLASS    starts a program, waits until its window
+//                                        of that class is shown and painted (the
+//                                        program idle for input), prints the
+//                                        milliseconds taken, then closes it
 
 #include <windows.h>
 
@@ -100,6 +104,37 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc < 3) return 2;
     const wchar_t* title = argc > 3 ? argv[3] : nullptr;
+    if (command == L"start" && argc > 3) {
+        LARGE_INTEGER frequency, begin, end;
+        QueryPerformanceFrequency(&frequency);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        std::wstring line = L"\"" + std::wstring(argv[2]) + L"\"";
+        QueryPerformanceCounter(&begin);
+        if (!CreateProcessW(argv[2], line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return 1;
+        // Idle for input only once the queue is empty: the first paint is done.
+        HWND shown = nullptr;
+        while (!shown) {
+            WaitForInputIdle(process.hProcess, 30000);
+            shown = FindShownWindow(argv[3], nullptr);
+            if (!shown) {
+                if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) return 1;
+            } else {
+                RECT dirty;
+                if (GetUpdateRect(shown, &dirty, FALSE)) shown = nullptr, Sleep(1);
+            }
+        }
+        QueryPerformanceCounter(&end);
+        std::printf("%.1f\n", 1000.0 * static_cast<double>(end.QuadPart - begin.QuadPart) /
+                                  static_cast<double>(frequency.QuadPart));
+        PostMessageW(shown, WM_CLOSE, 0, 0);
+        WaitForSingleObject(process.hProcess, 30000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return 0;
+    }
     if (command == L"wait") {
         const double seconds = argc > 3 ? _wtof(argv[3]) : 30;
         const DWORD start = GetTickCount();
