@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include "WindowDesign.generated.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -181,13 +183,15 @@ HFONT DesignedControls::Font(const FontDesign& f) {
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH | FF_DONTCARE, family);
     };
     HFONT font = create(f.family);
-    // Where the designed family is missing (Wine has none of the three), a
-    // substitute of the same height, weight and slant: the narrow face the
-    // desktop windows use, so the texts fit their designed widths.
-    for (const wchar_t* substitute : {L"Microsoft Sans Serif", L"DejaVu Sans Condensed"}) {
+    // Where the designed family is missing (Wine has none of the three): its
+    // outline stand-in, else the substitute the desktop windows draw it with,
+    // of the same height, weight and slant, so the texts fit their widths.
+    std::vector<const wchar_t*> substitutes;
+    for (const FontStandIn& standIn : kFontStandIns)
+        if (std::wcscmp(standIn.family, f.family) == 0) substitutes.push_back(standIn.face);
+    substitutes.push_back(kFontSubstitute);
+    for (const wchar_t* substitute : substitutes) {
         if (HasFace(font, f.family)) break;
-        if (std::wcscmp(substitute, L"Microsoft Sans Serif") == 0 && std::wcscmp(f.family, L"MS Sans Serif") != 0)
-            continue;
         const HFONT other = create(substitute);
         if (HasFace(other, substitute)) {
             DeleteObject(font);

@@ -27,6 +27,12 @@ struct FontDesign {
     bool italic;
 };
 
+// An outline face that stands in for a bitmap family, where it is missing.
+struct FontStandIn {
+    const wchar_t* family;
+    const wchar_t* face;
+};
+
 struct ComponentDesign {
     ComponentKind kind;
     const char* name;

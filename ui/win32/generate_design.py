@@ -3,18 +3,29 @@
 
 The Qt windows, the page and the Win32 windows all take every position, size,
 caption, colour, font, hint and the tab order from ui/windows/MainWindow.ui and
-About.ui. This script reads them with the page's reader (one reader of the
-design files for every front end that is not Qt) and writes a C++ header of
-constant tables in the shapes of WindowDesign.h.
+About.ui. This script reads them through the shared reader (ui/design) and
+writes a C++ header of constant tables in the shapes of WindowDesign.h.
 
-  generate_design.py --reader-dir web --main-ui MainWindow.ui --about-ui About.ui --out Design.h
+  generate_design.py --main-ui MainWindow.ui --about-ui About.ui \\
+      --fonts DesignedFonts.json --out WindowDesign.generated.h
 """
 
 import argparse
-import importlib
 import os
-import re
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from design.designfile import DesignError, read_fonts, read_window  # noqa: E402
+
+# The designed kinds and what the Win32 windows make of them.
+KINDS = {
+    "QLabel": "Label",
+    "TResultLabel": "ResultLabel",
+    "QLineEdit": "Edit",
+    "TRadioGroup": "RadioGroup",
+    "QPushButton": "Button",
+}
+COLUMNS = {"WinText": 0, "LossText": 1, "ProbText": 2}
 
 
 def wide(text):
@@ -38,150 +49,98 @@ def narrow(text):
 
 
 def colour(rgb):
-    return "Colour{}" if rgb is None else "Colour{true, %d, %d, %d}" % rgb
+    return "Colour{}" if rgb is None else "Colour{true, %d, %d, %d}" % tuple(rgb)
 
 
 def font(f):
     return "FontDesign{%s, %d, %s, %s}" % (wide(f.family), f.height, str(f.bold).lower(), str(f.italic).lower())
 
 
-RESULT = re.compile(r"^p([1-4])(win|loose|prob)$")
-COLUMNS = {"win": 0, "loose": 1, "prob": 2}
-ROW_NAME = re.compile(r"^(?:Edit|RadioGroup)([1-4])$")
+def component(c, tab_order, handlers):
+    if c.pixmap:
+        kind = "Picture"
+    elif c.kind in KINDS:
+        kind = KINDS[c.kind]
+    else:
+        raise DesignError(f"{c.name}: no Win32 counterpart for {c.kind}")
+    x, y, w, h = c.geometry
+    items, boxes, checked = [], [], 0
+    if kind == "RadioGroup":
+        for index, item in enumerate(c.children):
+            items.append(item.text)
+            boxes.append(item.geometry)
+            if item.checked:
+                checked = index
+        if len(items) != 2:
+            raise DesignError(f"{c.name}: a status group has two items")
+    if kind == "ResultLabel" and "AlignHCenter" not in c.alignment:
+        raise DesignError(f"{c.name}: result boxes are centred")
+    handler = handlers.get(c.name)
+    if kind == "Button" and handler is None:
+        raise DesignError(f"{c.name} has no handler")
+    row = c.sheet_row - 1 if c.sheet_row else -1
+    column = COLUMNS.get(c.sheet_field, -1)
+    items += [None] * (2 - len(items))
+    boxes += [(0, 0, 0, 0)] * (2 - len(boxes))
+    rects = ", ".join("Rect{%d, %d, %d, %d}" % tuple(b) for b in boxes)
+    caption = None if kind == "Picture" else c.text
+    return (
+        f"    {{ComponentKind::{kind}, {narrow(c.name)}, Rect{{{x}, {y}, {w}, {h}}}, {wide(caption)},\n"
+        f"     {font(c.font)}, {colour(c.colour)}, {colour(c.background)}, {tab_order.get(c.name, -1)},\n"
+        f"     {wide(c.hint)}, {wide(c.accessible_name)}, {{{wide(items[0])}, {wide(items[1])}}}, {{{rects}}},"
+        f" {checked},\n"
+        f"     {row}, {column}, {narrow(handler)}}},"
+    )
 
 
-class Writer:
-    def __init__(self, reader):
-        self.r = reader
-        self.lines = []
-
-    def component(self, widget, base_font, tab_order, handlers):
-        r = self.r
-        name, kind = widget.get("name"), widget.get("class")
-        x, y, w, h = r.geometry(widget)
-        f = base_font.derived(widget)
-        text_colour = r.palette_colour(widget, "WindowText")
-        background = r.palette_colour(widget, "Window") if r.bool_property(widget, "autoFillBackground") else None
-        caption = r.text_property(widget, "text")
-        hint = r.text_property(widget, "toolTip")
-        accessible = r.text_property(widget, "accessibleName")
-        items, item_rects, checked = [], [], 0
-        row, column = -1, -1
-        handler = handlers.get(name)
-        result = RESULT.match(name)
-        if kind == "QLabel" and r.own_property(widget, "pixmap") is not None:
-            kind_name = "Picture"
-        elif kind == "QLabel" and result:
-            kind_name = "ResultLabel"
-            row, column = int(result.group(1)) - 1, COLUMNS[result.group(2)]
-            if "AlignHCenter" not in r.own_property(widget, "alignment").find("set").text:
-                r.fail(f"{name}: result boxes are centred")
-        elif kind == "QLabel":
-            kind_name = "Label"
-        elif kind == "QLineEdit":
-            kind_name = "Edit"
-        elif kind == "TRadioGroup":
-            kind_name = "RadioGroup"
-            for index, item in enumerate(widget.findall("widget")):
-                items.append(r.text_property(item, "text"))
-                item_rects.append(r.geometry(item))
-                if r.bool_property(item, "checked"):
-                    checked = index
-            if len(items) != 2:
-                r.fail(f"{name}: a status group has two items")
-            caption = r.text_property(widget, "title")
-        elif kind == "QPushButton":
-            kind_name = "Button"
-            if handler is None:
-                r.fail(f"{name} has no handler")
-        else:
-            r.fail(f"{name}: no Win32 counterpart for {kind}")
-        m = ROW_NAME.match(name)
-        if m:
-            row = int(m.group(1)) - 1
-        items += [None] * (2 - len(items))
-        item_rects += [(0, 0, 0, 0)] * (2 - len(item_rects))
-        rects = ", ".join("Rect{%d, %d, %d, %d}" % rc for rc in item_rects)
-        return (
-            f"    {{ComponentKind::{kind_name}, {narrow(name)}, Rect{{{x}, {y}, {w}, {h}}}, {wide(caption)},\n"
-            f"     {font(f)}, {colour(text_colour)}, {colour(background)}, {tab_order.get(name, -1)},\n"
-            f"     {wide(hint)}, {wide(accessible)}, {{{wide(items[0])}, {wide(items[1])}}}, {{{rects}}}, {checked},\n"
-            f"     {row}, {column}, {narrow(handler)}}},"
-        )
-
-    def window(self, ident, form_name, caption, screen, size, outer, content, background, base_font, widgets,
-               tab_stops, handlers, menus):
-        tab_order = {name: index for index, name in enumerate(tab_stops)}
-        self.lines.append(f"inline constexpr ComponentDesign {ident}Components[] = {{")
-        for widget in widgets:
-            self.lines.append(self.component(widget, base_font, tab_order, handlers))
-        self.lines.append("};")
-        if menus:
-            self.lines.append(f"inline constexpr MenuDesign {ident}Menus[] = {{")
-            for name, title, items in menus:
-                entries = ", ".join(
-                    f"MenuItemDesign{{{narrow(i)}, {wide(t)}, {narrow(handlers.get(i))}}}" for i, t in items)
-                self.lines.append(f"    {{{narrow(name)}, {wide(title)}, {{{entries}}}, {len(items)}}},")
-            self.lines.append("};")
-        menu_ref = f"{ident}Menus, {len(menus)}" if menus else "nullptr, 0"
-        self.lines.append(
-            f"inline constexpr WindowDesign {ident}{{{narrow(form_name)}, {wide(caption)}, "
-            f"Point{{{screen[0]}, {screen[1]}}}, Size{{{size[0]}, {size[1]}}}, {str(outer).lower()}, "
-            f"Size{{{content[0]}, {content[1]}}}, {colour(background)}, {font(base_font)},\n"
-            f"    {ident}Components, static_cast<int>(std::size({ident}Components)), {menu_ref}}};"
-        )
-        self.lines.append("")
+def window(ident, w):
+    tab_order = {name: index for index, name in enumerate(w.tab_order)}
+    lines = [f"inline constexpr ComponentDesign {ident}Components[] = {{"]
+    lines += [component(c, tab_order, w.handlers) for c in w.components]
+    lines.append("};")
+    menus = w.menu_bar.menus if w.menu_bar else ()
+    if menus:
+        lines.append(f"inline constexpr MenuDesign {ident}Menus[] = {{")
+        for menu in menus:
+            if len(menu.items) > 2:
+                raise DesignError(f"{menu.name}: a menu holds at most two items here")
+            entries = ", ".join(
+                f"MenuItemDesign{{{narrow(i.name)}, {wide(i.text)}, {narrow(i.handler)}}}" for i in menu.items)
+            lines.append(f"    {{{narrow(menu.name)}, {wide(menu.title)}, {{{entries}}}, {len(menu.items)}}},")
+        lines.append("};")
+    menu_ref = f"{ident}Menus, {len(menus)}" if menus else "nullptr, 0"
+    outer = w.outer_size is not None
+    size = w.outer_size if outer else w.client_size
+    lines.append(
+        f"inline constexpr WindowDesign {ident}{{{narrow(w.name)}, {wide(w.caption)}, "
+        f"Point{{{w.screen_position[0]}, {w.screen_position[1]}}}, Size{{{size[0]}, {size[1]}}}, "
+        f"{str(outer).lower()}, Size{{{w.client_size[0]}, {w.client_size[1]}}}, {colour(w.background)}, "
+        f"{font(w.font)},\n    {ident}Components, static_cast<int>(std::size({ident}Components)), {menu_ref}}};"
+    )
+    lines.append("")
+    return lines
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--reader-dir", required=True, help="folder of the design reader module")
-    parser.add_argument("--reader", default="build_page", help="the design reader module's name")
     parser.add_argument("--main-ui", required=True)
     parser.add_argument("--about-ui", required=True)
+    parser.add_argument("--fonts", required=True, help="the designed fonts and their substitute (JSON)")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
-    sys.path.insert(0, os.path.abspath(args.reader_dir))
-    r = importlib.import_module(args.reader)
-    w = Writer(r)
-
-    root = r.read_design(args.main_ui)
-    form = root.find("widget")
-    client = form.find(".//widget[@name='ClientArea']")
-    scroll = form.find(".//widget[@name='ClientScroll']")
-    handlers = {c.find("sender").text: c.find("slot").text.split("(")[0]
-                for c in root.findall("./connections/connection")}
-    stops = []
-    for t in root.findall("./tabstops/tabstop"):
-        group = re.sub(r"Item\d+$", "", t.text)
-        if not stops or stops[-1] != group:
-            stops.append(group)
-    bar = form.find("./widget[@class='QMenuBar']")
-    actions = {a.get("name"): r.text_property(a, "text") for a in form.findall("./action")}
-    menu_widgets = {m.get("name"): m for m in bar.findall("./widget[@class='QMenu']")}
-    menus = []
-    for added in bar.findall("addaction"):
-        menu = menu_widgets[added.get("name")]
-        items = [(a.get("name"), actions[a.get("name")]) for a in menu.findall("addaction")]
-        if len(items) > 2:
-            r.fail("a menu of the main window holds at most two items")
-        menus.append((menu.get("name"), r.text_property(menu, "title"), items))
-    _, _, cw, ch = r.geometry(client)
-    outer = r.geometry(form)
-    w.window("MainWindowDesign", "Form1", r.text_property(form, "windowTitle"), r.point_property(form, "screenPosition"),
-             outer[2:], True, (cw, ch), r.palette_colour(scroll, "Window"),
-             r.Font("", 0, False, False).derived(client), client.findall("widget"), stops, handlers, menus)
-
-    root = r.read_design(args.about_ui)
-    form = root.find("widget")
-    handlers = {c.find("sender").text: c.find("slot").text.split("(")[0]
-                for c in root.findall("./connections/connection")}
-    stops = [t.text for t in root.findall("./tabstops/tabstop")]
-    _, _, aw, ah = r.geometry(form)
-    w.window("AboutWindowDesign", "AboutForm", r.text_property(form, "windowTitle"),
-             r.point_property(form, "screenPosition"), (aw, ah), False, (aw, ah), r.palette_colour(form, "Window"),
-             r.Font("", 0, False, False).derived(form), form.findall("widget"), stops, handlers, [])
+    fonts = read_fonts(args.fonts)
+    lines = window("MainWindowDesign", read_window(args.main_ui))
+    lines += window("AboutWindowDesign", read_window(args.about_ui))
+    lines.append("// Where a designed family is missing: the face of the same height, weight")
+    lines.append("// and slant that the desktop windows draw it with.")
+    lines.append(f"inline constexpr const wchar_t* kFontSubstitute = {wide(fonts.substitute)};")
+    lines.append("// Outline faces that stand in for a bitmap family, tried first.")
+    stand_ins = [(family, face) for family, faces in fonts.stand_ins.items() for face in faces]
+    lines.append("inline constexpr FontStandIn kFontStandIns[] = {")
+    lines += [f"    {{{wide(family)}, {wide(face)}}}," for family, face in stand_ins]
+    lines.append("};")
+    lines.append("")
 
     text = "\n".join([
         "// Written by ui/win32/generate_design.py from the windows' Designer files: do not edit.",
@@ -191,7 +150,7 @@ def main():
         "",
         "namespace ladder::win32 {",
         "",
-        *w.lines,
+        *lines,
         "}  // namespace ladder::win32",
         "",
     ])
@@ -203,5 +162,5 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except Exception as error:  # the reader's DesignError and malformed files alike
+    except (DesignError, OSError) as error:
         sys.exit(f"generate_design.py: {error}")
