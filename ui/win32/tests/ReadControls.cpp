@@ -1,12 +1,15 @@
 // Reads another program's windows as an automation client does: classes,
 // texts, places, enabled states, the focus. The window tests run it under
 // the same Wine as the calculator. One line per window, fields split by tabs,
-// texts in UTF-8.
+// texts in UTF-8: kind, class, id, screen box (x y w h), shown, enabled, text,
+// check state, horizontal and vertical scroll bar, minimized.
 //
 //   read-controls windows                every shown top-level window
 //   read-controls controls CLASS [TITLE] a top-level window and its controls
 //   read-controls focus CLASS            the active window and the focused control
 //   read-controls menubar CLASS          the menu bar items' screen boxes
+//   read-controls restore CLASS          what a click on the task-bar entry of
+//                                        a minimized program sends its window
 //   read-controls wait CLASS [SECONDS]   waits until such a window is shown
 //   read-controls start PROGRAM CLASS    starts a program, waits until its window
 //                                        of that class is shown and painted (the
@@ -50,11 +53,13 @@ std::wstring TextOf(HWND window) {
 void Print(HWND window, const char* kind) {
     RECT r;
     GetWindowRect(window, &r);
-    std::printf("%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%d\n", kind, Utf8(ClassOf(window)).c_str(),
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    std::printf("%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%d\t%d\t%d\t%d\n", kind, Utf8(ClassOf(window)).c_str(),
                 GetDlgCtrlID(window), static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top), IsWindowVisible(window) ? 1 : 0,
                 IsWindowEnabled(window) ? "enabled" : "disabled", Utf8(TextOf(window)).c_str(),
-                static_cast<int>(SendMessageW(window, BM_GETCHECK, 0, 0)));
+                static_cast<int>(SendMessageW(window, BM_GETCHECK, 0, 0)), (style & WS_HSCROLL) ? 1 : 0,
+                (style & WS_VSCROLL) ? 1 : 0, IsIconic(window) ? 1 : 0);
 }
 
 struct Search {
@@ -142,6 +147,13 @@ int wmain(int argc, wchar_t** argv) {
             if (GetTickCount() - start > seconds * 1000) return 1;
             Sleep(20);
         }
+        return 0;
+    }
+    if (command == L"restore") {
+        // Minimized windows stay shown; the program's hidden ones are not sought.
+        const HWND window = FindWindowW(argv[2], nullptr);
+        if (!window) return 1;
+        PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
         return 0;
     }
     const HWND window = FindShownWindow(argv[2], command == L"controls" ? title : nullptr);

@@ -291,9 +291,29 @@ check "About shown again where it was moved to" "$moved" "$(about_box)"
 menu Down Down Return
 expect_exit '"Sair"'
 
-# --- The close box ---------------------------------------------------------
+# --- Scroll bars, minimizing, the close box --------------------------------
 
 start
+main_flags() { read_windows windows | awk -F'\t' -v f="$1" '$2 == "TForm1" { print $f }'; }
+check "no scroll bars at the designed size" "0 0" "$(main_flags 12) $(main_flags 13)"
+xdotool windowsize "$main_id" 400 300
+settle
+check "scroll bars when the client area is smaller than the content" "1 1" "$(main_flags 12) $(main_flags 13)"
+snapshot
+content_y() { awk -F'\t' -v cy="$cy" '$2 == "TForm1ClientArea" { print $5 - cy }' "$work/controls"; }
+xdotool mousemove $((cx + 100)) $((cy + 100)) click 5 click 5
+settle
+snapshot
+scrolled=$(content_y)
+check "the wheel scrolls the content up" "1" "$((scrolled < 0 ? 1 : 0))"
+xdotool windowminimize "$main_id"
+settle
+check "minimizing the main window minimizes the program" "0 1" \
+  "$(read_windows windows | awk -F'\t' '$2 == "TForm1"' | wc -l) $(read_windows windows | awk -F'\t' '$2 == "TApplication" { print $14 }')"
+read_windows restore TApplication
+settle
+check "restoring the program shows the main window, active" "TForm1" \
+  "$(read_windows focus TForm1 | awk -F'\t' '$1 == "active" { print $2 }')"
 xdotool windowactivate --sync "$main_id" key alt+F4
 expect_exit "the close box"
 
