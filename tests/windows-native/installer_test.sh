@@ -52,20 +52,30 @@ wine reg query "$key" /v UninstallString | tr -d '\r' | grep -q 'Uninstall.exe' 
 answer=$(wine "$dir/ladder-calc.exe" --json 1200 1000)
 [[ $answer == '{"rows": [["12", "37", "76%"], ["37", "12", "24%"], null, null], "error": null}' ]] ||
   fail "installed ladder-calc.exe answered: $answer"
-# The installed window starts and shows its main window (on the display given).
-if [[ -f $dir/vantrel-ladder.exe && -n ${DISPLAY:-} ]] && command -v xdotool >/dev/null; then
-  wine "$dir/vantrel-ladder.exe" &
+# The installed window starts from there, shows its main window (on the
+# display given, under a window manager) and ends with exit code 0 on Alt+F4.
+if [[ -f $dir/vantrel-ladder.exe && -n ${DISPLAY:-} ]] && command -v xdotool openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+  (cd "$dir" && exec wine ./vantrel-ladder.exe) &
   pid=$!
-  for _ in $(seq 100); do
-    xdotool search --name "^Vantrel's Ladder System V 1.10$" >/dev/null 2>&1 && break
+  title="^Vantrel's Ladder System V 1\.10$"
+  window=
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
     sleep 0.2
   done
-  window=$(xdotool search --name "^Vantrel's Ladder System V 1.10$" | head -n 1) ||
-    { kill "$pid"; fail "the installed vantrel-ladder.exe showed no main window"; }
-  xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
-  status=0
-  wait "$pid" || status=$?
-  ((status == 0)) || fail "the installed vantrel-ladder.exe ended with exit code $status"
+  [[ -n $window ]] || { kill "$pid"; fail "the installed vantrel-ladder.exe showed no main window"; }
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+F4
+  status=124
+  if timeout 30 tail --pid="$pid" -f /dev/null; then
+    status=0
+    wait "$pid" || status=$?
+  fi
+  ((status == 0)) || { kill "$pid" 2>/dev/null; fail "the installed vantrel-ladder.exe did not end with exit code 0 on Alt+F4 ($status)"; }
+  started=", the window started from there and closed"
 fi
 
 # Uninstalled silently: nothing left.
@@ -80,4 +90,4 @@ sleep 1
 [[ ! -e $dir ]] || fail "left after uninstalling: $(find "$dir" | head -n 5)"
 [[ ! -e $shortcut ]] || fail "the Start-menu entry is left after uninstalling"
 if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstaller entry is left after uninstalling"; fi
-echo "ok: ${programs[*]} installed, started and uninstalled; only system DLLs"
+echo "ok: ${programs[*]} installed${started:-}, uninstalled without a trace; only system DLLs"
