@@ -31,8 +31,8 @@ sheets=$work/sheets-$lines.jsonl
 prefix=$(mktemp -d)
 export WINEPREFIX=$prefix WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
-wine wineboot --init 2>/dev/null
 wineserver -p
+wine wineboot --init 2>/dev/null
 
 # Both must give the same answers before their times mean anything.
 cmp <(wine "$windows" --jsonl -j 1 "$sheets") <("$native" --jsonl -j 1 "$sheets") ||

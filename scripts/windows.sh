@@ -32,8 +32,8 @@ case "${1:-build}" in
     prefix=$(mktemp -d)
     export WINEPREFIX=$prefix WINEDEBUG=-all
     trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
-    wine wineboot --init
     wineserver -p
+    wine wineboot --init
     # A display for the windows (and the programs Wine starts with them).
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows
     ;;
