@@ -40,12 +40,15 @@ cmp <(wine "$windows" --jsonl -j 1 "$sheets") <("$native" --jsonl -j 1 "$sheets"
 
 seconds() { local start=$EPOCHREALTIME; "$@" >/dev/null; awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f\n", b - a }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-: >"$work/native.txt"; : >"$work/wine.txt"
+: >"$work/native.txt"; : >"$work/wine.txt"; : >"$work/start.txt"
 for ((round = 1; round <= rounds; round++)); do
   seconds "$native" --jsonl -j 1 "$sheets" >>"$work/native.txt"
   seconds wine "$windows" --jsonl -j 1 "$sheets" >>"$work/wine.txt"
+  # What Wine's start of a program alone costs (the batch of none).
+  seconds wine "$windows" --jsonl -j 1 /dev/null >>"$work/start.txt"
 done
-n=$(median <"$work/native.txt") w=$(median <"$work/wine.txt")
-awk -v n="$n" -v w="$w" -v l="$lines" 'BEGIN {
+n=$(median <"$work/native.txt") w=$(median <"$work/wine.txt") s=$(median <"$work/start.txt")
+awk -v n="$n" -v w="$w" -v s="$s" -v l="$lines" 'BEGIN {
   printf "ladder-calc --jsonl -j 1, %d sheets (median of the rounds): native %.2f s, Windows under Wine %.2f s: %.2fx, goal at most 1.5x: %s\n",
-         l, n, w, w / n, w / n <= 1.5 ? "met" : "NOT met" }'
+         l, n, w, w / n, w / n <= 1.5 ? "met" : "NOT met"
+  printf "of which Wine starting the program (an empty batch): %.2f s; the batch alone %.2fx\n", s, (w - s) / n }'
