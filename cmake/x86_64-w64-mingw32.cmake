@@ -13,9 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The GCC runtime and the C++ library linked in: the programs need no DLL
 # beside them, only Windows' own.
-# binmode.o: standard streams and files opened without translating line ends,
-# so the programs write the very bytes they write on Linux.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ /usr/x86_64-w64-mingw32/lib/binmode.o")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Each program started under Wine, in the prefix that WINEPREFIX names.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 # pkg-config must not offer this machine's Linux libraries.

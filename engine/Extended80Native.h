@@ -70,16 +70,15 @@ public:
 
     // Whole-number roundings; both exact.
     Extended80 RoundedToWhole() const {
-#if defined(__GLIBC__)
-        return Extended80(roundevenl(value_));
-#else
-        // roundevenl is glibc's own: the whole part, then one step away from
-        // zero past a half, or at a half to the even neighbour (all exact).
-        long double whole = std::trunc(value_);
-        const long double rest = std::fabs(value_ - whole);
-        if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += std::copysign(1.0L, value_);
-        return Extended80(whole);
-#endif
+        // From 2^63 on a 64-bit significand has no fraction bits (and
+        // infinities and NaN stay as they are). Below, |v| + 2^63 lies in
+        // [2^63, 2^64), where the unit is 1: the sum rounds to nearest, ties
+        // to even, and 2^63 is even, so the difference is the whole number.
+        // Not roundevenl: the MinGW runtime has none.
+        const long double magnitude = std::fabs(value_);
+        if (!(magnitude < 0x1p63L)) return *this;
+        const long double whole = (magnitude + 0x1p63L) - 0x1p63L;  // not reassociated: no fast-math
+        return Extended80(std::copysign(whole, value_));
     }
     Extended80 TruncatedToWhole() const {
         // Small values stay in registers: the nearest whole number, then one

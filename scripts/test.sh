@@ -9,7 +9,8 @@
 #                             the sanitizers, a bounded run of each fuzz target,
 #                             the ARM64 cross build under qemu-user, and the
 #                             WebAssembly build: ladder-calc under Node against
-#                             the native program, the page in headless chromium.
+#                             the native program, the page in headless chromium;
+#                             the Windows build, tested under Wine.
 # Each stage ends with one line saying what it ran and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,10 +31,10 @@ stage() {
 }
 
 run_default() {
-  bash scripts/build.sh default
+  bash scripts/lib/build.sh default
   ctest --preset default
   # The Debian package installs, starts and removes cleanly (dpkg needs root).
-  if ((EUID == 0)); then bash scripts/check-deb.sh; else echo "Skipped scripts/check-deb.sh: needs root"; fi
+  if ((EUID == 0)); then bash packaging/tests/check-deb.sh; else echo "Skipped packaging/tests/check-deb.sh: needs root"; fi
 }
 
 # preset: soft (MPFR) or integer.
@@ -42,12 +43,12 @@ run_portable() {
     echo "long double is not the x87 format here: the default build already is a portable one"
     return
   fi
-  bash scripts/build.sh "$1"
+  bash scripts/lib/build.sh "$1"
   ctest --preset "$1"
 }
 
 run_sanitizers() {
-  bash scripts/build.sh asan
+  bash scripts/lib/build.sh asan
   ctest --preset asan
 }
 
@@ -55,7 +56,7 @@ run_aarch64() {
   # A registry hiccup in installing the cross toolchain is reported, not fatal;
   # any failure of the ARM64 build or its tests is.
   local status=0
-  bash scripts/cross-aarch64.sh || status=$?
+  bash scripts/lib/cross-aarch64.sh || status=$?
   if ((status == 3)); then
     echo "WARNING: ARM64 cross check skipped (packages unavailable)" >&2
   elif ((status != 0)); then
@@ -64,14 +65,15 @@ run_aarch64() {
 }
 
 total=$SECONDS
-stage "install missing packages" bash scripts/install-deps.sh
+stage "install missing packages" bash scripts/lib/install-deps.sh run test
 stage "default build, tests, package" run_default
 if ((all)); then
   stage "MPFR backend, compared live" run_portable soft
   stage "integer backend, compared live" run_portable integer
   stage "sanitizers (ASan, UBSan)" run_sanitizers
-  stage "fuzz targets" bash scripts/fuzz.sh
+  stage "fuzz targets" bash scripts/lib/fuzz.sh
   stage "ARM64 cross build (qemu-user)" run_aarch64
   stage "WebAssembly and the page (chromium)" bash scripts/web.sh test
+  stage "Windows build under Wine" bash scripts/windows.sh test
 fi
 printf '== %-34s passed in %3d s\n' "all stages" $((SECONDS - total))
