@@ -36,8 +36,6 @@ public:
     bool EndedRecord() const { return endedRecord_; }
     // Whether the first record ended in CR (and so, most likely, CR LF).
     bool FirstRecordEndedInCr() const { return firstEndCr_; }
-    // Bytes of the record still open: held in the chunk after its last whole record.
-    bool InRecord() const { return state_ != State::RowNotBegun; }
 
 private:
     enum class State : unsigned char { RowNotBegun, FieldNotBegun, Unquoted, Quoted, QuoteInQuoted };

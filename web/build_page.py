@@ -31,6 +31,17 @@ from design.mainicon import rendition  # noqa: E402
 # Labels that head the page and the instructions.
 HEADING_LEVEL = {"title": 1, "instructions heading": 2}
 
+# The main window's texts are Portuguese but for these, which are English
+# (as are the status groups' hint, the About window and the error box).
+ENGLISH_ROLES = {"title", "instructions heading"}
+
+# Classes by role, for the one-column layout.
+ROLE_CLASS = {"column heading": "heading", "row name": "name", "instruction": "instruction"}
+
+# Stands in ladder.css for the window's width, below which the page is laid
+# out in one column.
+WINDOW_WIDTH_MARK = "@WINDOW_WIDTH@"
+
 
 def fail(message):
     raise DesignError(message)
@@ -123,9 +134,14 @@ class MainWindow:
         out += ["</ul>", "</nav>"]
         return "\n".join(out)
 
+    def column_headings(self):
+        """The caption heading each sheet column: {sheet field: text}."""
+        return {c.sheet_field: c.text for c in self.design.components if c.role == "column heading"}
+
     def client_html(self, bare=False):
         s = self.styles
         out = []
+        headings = self.column_headings()
         for c in self.design.components:
             name, kind, rect = c.name, c.qt_kind, c.geometry
             declarations = [
@@ -143,22 +159,28 @@ class MainWindow:
                         fail(f"{name}: result boxes are centred")
                     if not label:
                         fail(f"{name}: a result box needs its accessible name")
+                    if c.sheet_field not in headings:
+                        fail(f"{name}: no column heading for {c.sheet_field}")
+                    # The column's heading, written over the box where the
+                    # heading line cannot stand over the column.
                     out.append(
-                        f'<output id="{name}" class="result" aria-live="off"{attr("aria-label", label)}>'
-                        f"{esc(text)}</output>"
+                        f'<output id="{name}" class="result" aria-live="off"{attr("aria-label", label)}'
+                        f'{attr("data-heading", headings[c.sheet_field])}>{esc(text)}</output>'
                     )
-                elif c.role in HEADING_LEVEL:
-                    level = HEADING_LEVEL[c.role]
-                    out.append(f'<h{level} id="{name}" class="label">{esc(text)}</h{level}>')
                 else:
-                    out.append(f'<p id="{name}" class="label">{esc(text)}</p>')
+                    classes = " ".join(["label"] + ([ROLE_CLASS[c.role]] if c.role in ROLE_CLASS else []))
+                    lang = ' lang="en"' if c.role in ENGLISH_ROLES else ""
+                    tag = f"h{HEADING_LEVEL[c.role]}" if c.role in HEADING_LEVEL else "p"
+                    out.append(f'<{tag} id="{name}" class="{classes}"{lang}>{esc(text)}</{tag}>')
                 s.box(f"#{name}", rect, *declarations)
             elif kind == "QLineEdit":
                 if not label:
                     fail(f"{name}: a rating field needs its accessible name")
                 out.append(
                     f'<input type="text" id="{name}" class="field"{attr("value", text or "")}'
-                    f'{attr("aria-label", label)} autocomplete="off" autocapitalize="off" spellcheck="false">'
+                    f'{attr("aria-label", label)} autocomplete="off" autocapitalize="off" spellcheck="false"'
+                    # A keyboard with digits first; any character may still be typed.
+                    f' inputmode="{RATING_INPUT_MODE}" enterkeyhint="next">'
                 )
                 s.box(f"#{name}", rect, *declarations)
                 self.focus_order.append(name)
@@ -193,7 +215,8 @@ class MainWindow:
         # The frame's top sits half a text line down (text height 13 at the
         # design resolution for an 11-pixel font).
         s.box(f"#{name}", group.geometry, *declarations, f"--frame-top: {(-group.font.height * 13 // 11) // 2 - 1}px")
-        out = [f'<fieldset id="{name}" class="radiogroup"{attr("title", hint) if hint else ""}>']
+        described = attr("aria-describedby", f"{name}Hint") if hint else ""
+        out = [f'<fieldset id="{name}" class="radiogroup"{attr("title", hint) if hint else ""}{described}>']
         out.append(f'<legend class="offscreen">{esc(label)}</legend>')
         for index, item in enumerate(i for i in group.children if i.qt_kind == "QRadioButton"):
             checked = " checked" if item.checked else ""
@@ -202,6 +225,9 @@ class MainWindow:
                 f' value="{index}"{checked}><span>{esc(item.text)}</span></label>'
             )
             s.box(f"#{item.name}", item.geometry)
+        if hint:
+            # The hint as text, shown under the group where nothing can hover.
+            out.append(f'<p id="{name}Hint" class="hint" lang="en">{esc(hint)}</p>')
         out.append("</fieldset>")
         return "\n".join(out)
 
@@ -225,37 +251,42 @@ class AboutWindow:
                f"background: {css_colour(background)}" if background else None, s.font(design.font))
         s.rule("#AboutForm", f"left: {place[0]}px", f"top: {place[1]}px")
         out = [
-            '<dialog id="AboutForm" class="window" aria-labelledby="AboutFormCaption">',
+            '<dialog id="AboutForm" class="window" lang="en" aria-labelledby="AboutFormCaption">',
             '<div class="caption"><img src="' + self.icon_name + '" alt="" width="16" height="16">'
             f'<span id="AboutFormCaption">{esc(self.caption)}</span>'
-            '<button type="button" class="close" tabindex="-1" aria-label="Fechar" data-handler="Button1Click">'
+            '<button type="button" class="close" tabindex="-1" lang="pt" aria-label="Fechar"'
+            ' data-handler="Button1Click">'
             "</button></div>",
             '<div class="client">',
         ]
+        # Top to bottom, where the window is laid out in the flow.
+        rank = {c.name: i for i, c in enumerate(sorted(design.components, key=lambda c: c.geometry[1::-1]))}
         for c in design.components:
             rect = c.geometry
             wid = f"About{c.name}"
+            order = f"order: {rank[c.name]}"
             if c.qt_kind == "QLabel" and c.pixmap:
                 # The icon at its own size, at the box's top-left corner.
                 out.append(f'<img id="{wid}" class="picture" src="{self.icon_name}" alt="" width="32" height="32">')
-                s.box(f"#{wid}", (rect[0], rect[1], 32, 32))
+                s.box(f"#{wid}", (rect[0], rect[1], 32, 32), order)
             elif c.qt_kind == "QLabel":
-                out.append(f'<p id="{wid}" class="label">{esc(c.text)}</p>')
-                s.box(f"#{wid}", rect, s.font(c.font), f"color: {css_colour(c.colour)}" if c.colour else None)
+                classes = " ".join(["label"] + (["contact"] if c.role == "contact line" else []))
+                out.append(f'<p id="{wid}" class="{classes}">{esc(c.text)}</p>')
+                s.box(f"#{wid}", rect, s.font(c.font), f"color: {css_colour(c.colour)}" if c.colour else None, order)
             elif c.qt_kind == "QPushButton":
                 handler = design.handlers.get(c.name)
                 out.append(
                     f'<button type="button" id="{wid}" class="button"{attr("data-handler", handler)}>'
                     f"{esc(c.text)}</button>"
                 )
-                s.box(f"#{wid}", rect, s.font(design.font))
+                s.box(f"#{wid}", rect, s.font(design.font), order)
             else:
                 fail(f"{c.name}: no page counterpart for {c.kind}")
         out += ["</div>", "</dialog>"]
         return "\n".join(out)
 
 
-ERROR_BOX = """<dialog id="ErrorBox" class="window" aria-labelledby="ErrorBoxCaption" aria-describedby="ErrorBoxText">
+ERROR_BOX = """<dialog id="ErrorBox" class="window" lang="en" aria-labelledby="ErrorBoxCaption" aria-describedby="ErrorBoxText">
 <div class="caption"><span id="ErrorBoxCaption">{title}</span></div>
 <div class="message"><span class="stop" aria-hidden="true"></span><p id="ErrorBoxText"></p>
 <button type="button" id="ErrorBoxOk" class="button">OK</button></div>
@@ -267,11 +298,28 @@ ENDED = """<section id="Ended" hidden tabindex="-1" aria-labelledby="EndedText">
 
 # Only the page's own files; WebAssembly compiles from bytes the page's own
 # script holds ('wasm-unsafe-eval'), so nothing is ever fetched after load.
+# The manifest and the service worker make it installable and usable offline.
 CSP = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
-       "base-uri 'none'; form-action 'none'")
+       "font-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; form-action 'none'")
+
+# Digits first on a phone's keyboard. A rating may also hold a sign, "$" and
+# hexadecimal digits; the field takes them all, typed or pasted.
+RATING_INPUT_MODE = "numeric"
+
+# The installed app's description, written beside the page (build_site.py).
+MANIFEST = "manifest.webmanifest"
 
 
-def page(main, about, styles, icon_name, application_title, bare):
+def desktop_entry_comment(path, locale="pt_BR"):
+    """The desktop entry's one-line description, in the page's language."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(f"Comment[{locale}]="):
+                return line.split("=", 1)[1].strip()
+    fail(f"{path} has no Comment[{locale}]")
+
+
+def page(main, about, styles, icon_name, application_title, bare, description=None):
     menu = main.menu_bar()
     client = main.client_html()
     head = [
@@ -283,10 +331,16 @@ def page(main, about, styles, icon_name, application_title, bare):
         '<meta name="referrer" content="no-referrer">',
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
         f'<meta name="application-name"{attr("content", application_title)}>',
+        *([f'<meta name="description"{attr("content", description)}>'] if description else []),
         f"<title>{esc(main.caption)}</title>",
         f'<link rel="icon" href="{icon_name}" type="image/png">',
         '<link rel="stylesheet" href="ladder.css">',
     ]
+    if not bare:
+        background = css_colour(main.design.background or (0, 0, 0))
+        head += [f'<link rel="manifest" href="{MANIFEST}">',
+                 f'<meta name="theme-color" content="{background}">',
+                 '<link rel="apple-touch-icon" href="icon-192.png">']
     if not bare:
         head += ['<script src="ladder-engine.js" defer></script>', '<script src="ladder.js" defer></script>']
     body = [
@@ -346,6 +400,7 @@ def main():
     parser.add_argument("--title", default="Vantrel's Ladder System", help="the application title")
     parser.add_argument("--out", help="output folder")
     parser.add_argument("--bare", help="write only the static sheet to this HTML file")
+    parser.add_argument("--desktop-entry", help="the desktop entry, whose description the page gives")
     args = parser.parse_args()
 
     styles = Styles(read_fonts(args.fonts))
@@ -364,9 +419,15 @@ def main():
             parser.error("--out, --script, --engine-glue and --engine-wasm are needed for the page")
         out = args.out
         os.makedirs(out, exist_ok=True)
-        write(os.path.join(out, "index.html"), page(main_window, about, styles, icon_name, args.title, bare=False))
+        description = desktop_entry_comment(args.desktop_entry) if args.desktop_entry else None
+        write(os.path.join(out, "index.html"),
+              page(main_window, about, styles, icon_name, args.title, bare=False, description=description))
         shutil.copyfile(args.script, os.path.join(out, "ladder.js"))
         write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm))
+    if WINDOW_WIDTH_MARK not in stylesheet:
+        parser.error(f"{args.stylesheet} has no {WINDOW_WIDTH_MARK}")
+    outer_width = main_window.design.outer_size[0]
+    stylesheet = stylesheet.replace(WINDOW_WIDTH_MARK, f"{outer_width}px")
     write(os.path.join(out, "ladder.css"),
           stylesheet.rstrip() + "\n\n/* Generated from the window designs. */\n" + styles.text())
     write(os.path.join(out, icon_name), rendition(args.icon, 32))
