@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ArithmeticEnvironment.h"
 #include "WindowDesign.generated.h"
 
 namespace ladder::win32 {
@@ -276,6 +277,9 @@ void MainForm::ResultWritten(int row, ResultColumn column, const std::string& te
 }
 
 void MainForm::Button1Click() {
+    // A DLL loaded into the process since start-up (an input method, a
+    // screen reader's hook) may have changed the x87 control word.
+    if (!ArithmeticEnvironmentIsEstablished()) EstablishArithmeticEnvironment();
     ReadSheet();
     ProcessSheet(sheet_);
 }

@@ -296,6 +296,16 @@ expect_exit '"Sair"'
 start
 main_flags() { read_windows windows | awk -F'\t' -v f="$1" '$2 == "TForm1" { print $f }'; }
 check "no scroll bars at the designed size" "0 0" "$(main_flags 12) $(main_flags 13)"
+# The status groups' hint, on the frame and on an item, and nowhere else.
+tip() { read_windows windows | awk -F'\t' '$2 == "tooltips_class32" { print $10 }'; }
+snapshot
+xdotool mousemove $((cx + $(scaled 553))) $((cy + $(scaled 100))) sleep 1.2
+check "hint on a status group's frame" "You may count WINS + LOSSES + DISCONNECTS" "$(tip)"
+xdotool mousemove $((cx + 300)) $((cy + 300)) sleep 3
+xdotool mousemove $((cx + $(scaled 600))) $((cy + $(scaled 80 + 48 + 15 + 7))) sleep 1.2
+check "hint on a status item" "You may count WINS + LOSSES + DISCONNECTS" "$(tip)"
+xdotool mousemove $((cx + $(scaled 130))) $((cy + $(scaled 90))) sleep 3
+check "no hint on a rating field" "" "$(tip)"
 xdotool windowsize "$main_id" 400 300
 settle
 check "scroll bars when the client area is smaller than the content" "1 1" "$(main_flags 12) $(main_flags 13)"
