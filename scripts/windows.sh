@@ -13,7 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build() {
-  bash scripts/lib/install-deps.sh run test scripts/lib/packages-windows.txt
+  # The test tools' Debian packages, not the browser tests' npm ones.
+  bash scripts/lib/install-deps.sh run scripts/lib/packages-test.txt scripts/lib/packages-windows.txt
   cmake --preset windows >/dev/null
   cmake --build --preset windows
 }
