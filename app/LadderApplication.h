@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "BuildFacts.h"
 #include "EventHandler.h"
 
 class TErrorBox;
@@ -16,7 +17,7 @@ class LadderApplication : public QApplication, public ladder::FailureSink {
     Q_OBJECT
 
 public:
-    static inline const QString kTitle = QStringLiteral("Vantrel's Ladder System");
+    static inline const QString kTitle = QString::fromUtf8(ladder::build::kProductName);
 
     LadderApplication(int& argc, char** argv);
     ~LadderApplication() override;

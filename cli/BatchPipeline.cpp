@@ -1,7 +1,12 @@
 #include "BatchPipeline.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sched.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <new>
@@ -46,7 +51,10 @@ void ByteBuffer::release() {
 }
 
 unsigned AvailableProcessors() {
-#if LADDER_BATCH_THREADS
+#if LADDER_BATCH_THREADS && defined(_WIN32)
+    const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    return count > 0 ? static_cast<unsigned>(count) : 1;
+#elif LADDER_BATCH_THREADS
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
     const unsigned count = std::thread::hardware_concurrency();

@@ -22,6 +22,10 @@
 #include "SheetTable.h"
 #include "Utf8.h"
 
+#ifdef _WIN32
+#include "WindowsProcess.h"
+#endif
+
 namespace ladder::cli {
 
 namespace {
@@ -70,7 +74,11 @@ int RunBatch(const CommandLine& command) {
     const bool jsonLines = command.mode == CommandLine::Mode::JsonLines;
     const std::string& path = command.path;
     const bool fromStdin = path == "-";
+#ifdef _WIN32
+    const int fd = fromStdin ? STDIN_FILENO : OpenForReading(path);
+#else
     const int fd = fromStdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
     if (fd < 0) {
         Complain("cannot open '" + ForStderr(path) + "': " + std::strerror(errno));
         return kExitUsage;

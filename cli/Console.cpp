@@ -12,6 +12,9 @@
 
 #include "Usage.h"
 #include "Utf8.h"
+#ifdef _WIN32
+#include "WindowsProcess.h"
+#endif
 
 namespace ladder::cli {
 
@@ -33,6 +36,8 @@ void WriteAll(std::FILE* stream, std::string_view text) { std::fwrite(text.data(
 bool IsTerminal(int fd) {
 #ifdef __EMSCRIPTEN__
     return NodeIsTerminal(fd) == 1;
+#elif defined(_WIN32)
+    return IsConsole(fd);
 #else
     return isatty(fd) == 1;
 #endif

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "InputText.h"
 #include "JsonNumber.h"
 #include "JsonText.h"
 #include "PlainSheetLine.h"
@@ -14,11 +15,9 @@ namespace ladder::cli {
 
 namespace {
 
-// As deep as JSON values have always been read. The reader recurses once per
-// level, so this also bounds the stack it takes.
+// Deeper nesting makes a line invalid (the documented limit). The reader
+// recurses once per level, so this also bounds the stack it takes.
 constexpr std::size_t kDeepest = 1024;
-// Numbers are quoted in a message up to this many bytes.
-constexpr std::size_t kLongestQuotedNumber = 40;
 // A line longer than this is long.
 constexpr std::size_t kLongLine = 1 << 16;
 
@@ -200,7 +199,7 @@ private:
         const std::size_t index = entries_++;
         if (ratings) {
             if (kind == Kind::Number && !IsJsonInteger(text)) {
-                const std::string_view shown = text.substr(0, kLongestQuotedNumber);
+                const std::string_view shown = text.substr(0, kLongestQuotedInput);
                 std::string what = " is ";
                 what += shown;
                 if (shown.size() < text.size()) what += "...";
@@ -275,7 +274,6 @@ JsonLineProcessor::~JsonLineProcessor() = default;
 
 bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t lineNumber, std::string& out) {
     // Tolerate the byte order mark some editors put at the start of a file.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (lineNumber == 1 && std::string_view(line, length).starts_with(kByteOrderMark)) {
         line += kByteOrderMark.size();
         length -= kByteOrderMark.size();

@@ -9,7 +9,9 @@ namespace ladder::cli {
 bool IsJsonInteger(std::string_view number);
 
 // Whether a 64-bit integer (signed or unsigned) or a finite double holds the
-// number. Batches have always refused the others as not valid JSON.
+// number. A batch refuses the others as not valid JSON, as a reader on
+// machine numbers does (RapidJSON's "number too big"); it reads numbers as
+// their text, so it checks this itself.
 bool IsHeldByMachineNumbers(std::string_view number);
 
 }  // namespace ladder::cli

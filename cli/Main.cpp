@@ -6,9 +6,15 @@
 #include "ArithmeticEnvironment.h"
 #include "Commands.h"
 #include "Options.h"
+#ifdef _WIN32
+#include "WindowsProcess.h"
+#endif
 
 int main(int argc, char** argv) {
     ladder::EstablishArithmeticEnvironment();
+#ifdef _WIN32
+    ladder::cli::PrepareWindowsProcess(argc, argv);
+#endif
     const std::variant<ladder::cli::CommandLine, int> parsed = ladder::cli::ParseCommandLine(argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     const auto& command = std::get<ladder::cli::CommandLine>(parsed);

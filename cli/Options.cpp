@@ -79,6 +79,8 @@ std::vector<std::string> NameList(const std::string& list) {
 
 std::variant<CommandLine, int> ParseCommandLine(int argc, char** argv) {
     CLI::App app{"", "ladder-calc"};
+    // "/x" is a file name, also where CLI11 would take it for a Windows option.
+    app.allow_windows_style_options(false);
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(kFooter);
     app.get_formatter()->column_width(30);

@@ -9,8 +9,6 @@ namespace ladder::cli {
 namespace {
 
 constexpr std::size_t kLongText = 1 << 20;
-// Any text of this many characters fails with the message that does not quote it.
-constexpr std::size_t kUnquotable = 4066;
 
 }  // namespace
 
@@ -21,7 +19,8 @@ std::string_view SheetRunner::TextToRun(std::string_view text) {
         const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(*value), 16).ptr;
         standIn_.assign("$").append(digits, static_cast<std::size_t>(end - digits));
     } else {
-        standIn_.assign(kUnquotable, 'x');
+        // Any text this long fails with the message that does not quote it.
+        standIn_.assign(kShortestUnquotableRating, 'x');
     }
     return standIn_;
 }

@@ -5,11 +5,11 @@
 // zero throw; underflow is quiet (subnormal or zero).
 //
 // The algorithms use only this interface, so the backend below can be swapped
-// without touching them. The build names one (CMake LADDER_EXTENDED_BACKEND):
+// without touching them. The build names one (engine/CMakeLists.txt, which
+// also chooses it when CMake's LADDER_EXTENDED_BACKEND leaves it open):
 //   LADDER_EXTENDED_NATIVE   the x87 long double (x86 processors)
 //   LADDER_EXTENDED_INTEGER  plain integer arithmetic (any processor, WebAssembly)
 //   LADDER_EXTENDED_MPFR     MPFR
-// Without one: native where long double is the x87 format, integer elsewhere.
 
 #include <cfloat>
 #include <cstdint>
@@ -19,11 +19,7 @@
 #include "Failures.h"
 
 #if !defined(LADDER_EXTENDED_NATIVE) && !defined(LADDER_EXTENDED_INTEGER) && !defined(LADDER_EXTENDED_MPFR)
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
-#define LADDER_EXTENDED_NATIVE
-#else
-#define LADDER_EXTENDED_INTEGER
-#endif
+#error "no Extended80 backend named: link ladder::engine, whose build names one"
 #endif
 
 #if defined(LADDER_EXTENDED_NATIVE)

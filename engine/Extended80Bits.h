@@ -16,6 +16,9 @@
 
 #include "Extended80Format.h"
 #include "Failures.h"
+#if defined(__SIZEOF_INT128__)
+#include "WideRounding.h"
+#endif
 
 namespace ladder {
 
@@ -240,7 +243,7 @@ private:
     }
 
 #if defined(__SIZEOF_INT128__)
-    using Wide = unsigned __int128;
+    using Wide = wide::Wide;
 
     // n (top bit set) rounded to its upper 64 bits, nearest with ties to
     // even, with the biased exponent of n's top bit; false when the result
@@ -249,8 +252,7 @@ private:
     static constexpr bool RoundNormal(bool negative, int biased, Wide n, Extended80& result) {
         const auto kept = static_cast<std::uint64_t>(n >> 64);
         const auto rest = static_cast<std::uint64_t>(n);
-        const std::uint64_t up = (rest > format80::kIntegerBit) | ((rest == format80::kIntegerBit) & kept & 1);
-        std::uint64_t m = kept + up;
+        std::uint64_t m = kept + wide::RoundsUp(kept, rest);
         const bool carry = m < kept;  // all ones rounded up: 2^64 is 2^63 one binade higher
         m = carry ? format80::kIntegerBit : m;
         biased += carry;
@@ -277,8 +279,7 @@ private:
             result = Extended80();  // an exact cancellation gives +0
             return true;
         }
-        const auto high = static_cast<std::uint64_t>(sum >> 64);
-        const int shift = high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
+        const int shift = wide::LeadingZeros(sum);
         return RoundNormal(a.Negative(), a.BiasedExponent() + 1 - shift, sum << shift, result);
     }
 

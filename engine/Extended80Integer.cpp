@@ -12,16 +12,14 @@
 #include <utility>
 
 #include "Extended80.h"
-
-#if !defined(__SIZEOF_INT128__)
-#error "the integer Extended80 backend needs unsigned __int128 (GCC or Clang)"
-#endif
+#include "WideRounding.h"
 
 namespace ladder {
 
 namespace {
 
-using Wide = unsigned __int128;
+using wide::LeadingZeros;
+using wide::Wide;
 
 // In the decoded convention (significand x 2^(exponent - 64), top bit set):
 // the smallest normal value is 2^-16382 and the largest finite lies below 2^16384.
@@ -29,11 +27,6 @@ constexpr int kMinNormalExponent = 1 - format80::kExponentBias + 1;
 constexpr int kMaxExponent = format80::kMaxFiniteBiasedExponent - format80::kExponentBias + 1;
 
 constexpr Wide kTop = Wide{1} << 127;
-
-int LeadingZeros(Wide n) {
-    const auto high = static_cast<std::uint64_t>(n >> 64);
-    return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
-}
 
 // n >> shift, any bit shifted out kept as a set lowest bit ("sticky"), so
 // that a later rounding still sees that the value lies above the cut.
@@ -84,7 +77,7 @@ struct Extended80Arithmetic {
         }
         std::uint64_t m = static_cast<std::uint64_t>(w >> 64);
         const auto rest = static_cast<std::uint64_t>(w);
-        if (rest > format80::kIntegerBit || (rest == format80::kIntegerBit && (m & 1))) {
+        if (wide::RoundsUp(m, rest)) {
             if (++m == 0) {
                 m = format80::kIntegerBit;
                 ++exponent;

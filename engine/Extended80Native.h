@@ -69,7 +69,17 @@ public:
     friend std::partial_ordering operator<=>(Extended80 a, Extended80 b) { return a.value_ <=> b.value_; }
 
     // Whole-number roundings; both exact.
-    Extended80 RoundedToWhole() const { return Extended80(roundevenl(value_)); }
+    Extended80 RoundedToWhole() const {
+        // From 2^63 on a 64-bit significand has no fraction bits (and
+        // infinities and NaN stay as they are). Below, |v| + 2^63 lies in
+        // [2^63, 2^64), where the unit is 1: the sum rounds to nearest, ties
+        // to even, and 2^63 is even, so the difference is the whole number.
+        // Not roundevenl: the MinGW runtime has none.
+        const long double magnitude = std::fabs(value_);
+        if (!(magnitude < 0x1p63L)) return *this;
+        const long double whole = (magnitude + 0x1p63L) - 0x1p63L;  // not reassociated: no fast-math
+        return Extended80(std::copysign(whole, value_));
+    }
     Extended80 TruncatedToWhole() const {
         // Small values stay in registers: the nearest whole number, then one
         // step toward zero if that went away from zero.

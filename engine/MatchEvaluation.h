@@ -20,21 +20,36 @@ struct RowResult {
     friend bool operator==(const RowResult&, const RowResult&) = default;
 };
 
-using Ratings = std::array<std::int32_t, 4>;  // index seat - 1
+// The seats of the sheet, numbered 1 to kSeats.
+inline constexpr int kSeats = 4;
 
-// Seats in evaluation order, seat numbers 1 to 4.
+using Ratings = std::array<std::int32_t, kSeats>;  // index seat - 1
+
+// Seats in evaluation order.
 struct SeatList {
-    std::array<int, 4> seats{};
+    std::array<int, kSeats> seats{};
     int count = 0;
     const int* begin() const { return seats.data(); }
     const int* end() const { return seats.data() + count; }
     friend bool operator==(const SeatList&, const SeatList&) = default;
 };
 
-// One third rounded to a 64-bit significand (above one third).
-inline constexpr Extended80 kOneThird = Extended80::FromParts(false, 0x3FFD, 0xAAAAAAAAAAAAAAABULL);
+// One third rounded to a 64-bit significand (above one third), and its parts.
+inline constexpr std::uint16_t kOneThirdBiasedExponent = 0x3FFD;
+inline constexpr std::uint64_t kOneThirdSignificand = 0xAAAAAAAAAAAAAAABULL;
+inline constexpr Extended80 kOneThird = Extended80::FromParts(false, kOneThirdBiasedExponent, kOneThirdSignificand);
 
 MatchMode MatchModeOf(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::int32_t r4);
+
+// How many seats a match evaluates: seats 1 to that number.
+constexpr int EvaluatedSeatCount(MatchMode mode, const Ratings& ratings) {
+    switch (mode) {
+        case MatchMode::Duel: return 2;
+        case MatchMode::Group: return ratings[3] != 0 ? 4 : 3;
+        case MatchMode::NoMatch: break;
+    }
+    return 0;
+}
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings);
 std::int32_t KFactor(StatusChoice status, std::int32_t rating);
 
@@ -62,7 +77,7 @@ RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusC
 
 namespace detail {
 // E(a, b) for every ordered pair of seats, [a - 1][b - 1] (the diagonal unused).
-using PairExpectancies = std::array<std::array<Extended80, 4>, 4>;
+using PairExpectancies = std::array<std::array<Extended80, kSeats>, kSeats>;
 // The steps of KnockoutWinChance and EvaluateSeat on values of one's choice,
 // for the tests: a seat's chance from expectancies (normal values in (0, 1]),
 // and a seat's numbers from a chance (a normal value in (0, 2)) and K.
@@ -83,9 +98,7 @@ public:
         : mode_(mode),
           arithmetic_(arithmetic),
           ratings_(ratings),
-          seatCount_(mode == MatchMode::Duel    ? 2
-                     : mode == MatchMode::Group ? (ratings[3] != 0 ? 4 : 3)
-                                                : 0) {
+          seatCount_(EvaluatedSeatCount(mode, ratings)) {
         if (arithmetic == MatchArithmetic::X87 && !kHasX87MatchArithmetic)
             throw std::invalid_argument("no x87 arithmetic in this build");
     }
@@ -110,14 +123,14 @@ private:
     int seatCount_;
     // Pairs already taken, as their significand and biased exponent (not
     // cleared on construction: only those in knownPairs_ are read).
-    std::uint64_t pairSignificand_[4][4];  // [a - 1][b - 1]: E(a, b)
-    std::uint16_t pairExponent_[4][4];
-    std::uint16_t knownPairs_ = 0;  // bit 4 (a - 1) + b - 1
+    std::uint64_t pairSignificand_[kSeats][kSeats];  // [a - 1][b - 1]: E(a, b)
+    std::uint16_t pairExponent_[kSeats][kSeats];
+    std::uint16_t knownPairs_ = 0;  // bit kSeats (a - 1) + b - 1
     // Not cleared on construction either: only those in knownChances_ are
     // read, each made with std::construct_at.
     union Chances {
         Chances() {}
-        Extended80 seat[4];
+        Extended80 seat[kSeats];
     } chances_;
     std::uint8_t knownChances_ = 0;
     bool triedEveryChance_ = false;

@@ -1,4 +1,4 @@
-// Writes WinExpectancyTable.cpp: DirectWinExpectancy of every tabled
+// Writes generated/WinExpectancyTable.cpp: DirectWinExpectancy of every tabled
 // difference as bit patterns, so that WinExpectancy computes nothing at run
 // time for them. The file is kept in the repository (a cross build could not
 // run a generator built for its target); a test checks that it is current.
@@ -23,9 +23,9 @@ namespace {
 
 constexpr int kEntriesPerLine = 6;
 
-std::uint64_t TableEntry(std::int32_t d) {
+std::uint64_t EntryOf(std::int32_t d) {
     const Extended80 v = DirectWinExpectancy(d);
-    const std::uint64_t entry = (static_cast<std::uint64_t>(v.BiasedExponent()) << 40) | (v.Significand() >> 24);
+    const std::uint64_t entry = detail::EncodeTableEntry({v.Significand(), v.BiasedExponent()});
     // Every result is a positive Float48 value, which the entry holds exactly.
     if (v.Negative() || detail::FromTableEntry(entry) != v || detail::FromTableEntry(entry).Bytes() != v.Bytes()) {
         std::fprintf(stderr, "the result for %d does not fit a table entry\n", static_cast<int>(d));
@@ -41,7 +41,7 @@ std::string Source() {
            "// DirectWinExpectancy(d) for d = "
         << kFirstTabledDifference << " to " << kLastTabledDifference
         << ", each line starting at the d in its comment.\n"
-           "#include \"WinExpectancy.h\"\n\n"
+           "#include \"WinExpectancyTable.h\"\n\n"
            "namespace ladder::detail {\n\n"
            "const std::uint64_t kWinExpectancyTable[kTabledDifferences] = {\n";
     char buffer[32];
@@ -49,7 +49,7 @@ std::string Source() {
         std::snprintf(buffer, sizeof buffer, "    /* %6d */", static_cast<int>(d));
         out << buffer;
         for (std::int32_t i = d; i < d + kEntriesPerLine && i <= kLastTabledDifference; ++i) {
-            std::snprintf(buffer, sizeof buffer, " 0x%014llX,", static_cast<unsigned long long>(TableEntry(i)));
+            std::snprintf(buffer, sizeof buffer, " 0x%014llX,", static_cast<unsigned long long>(EntryOf(i)));
             out << buffer;
         }
         out << '\n';

@@ -7,12 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ "${1:-}" != --on-display ]]; then
-  bash scripts/install-deps.sh
-  bash scripts/build.sh
+  bash scripts/lib/install-deps.sh run
+  bash scripts/lib/build.sh run
   exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --on-display
 fi
 
-program=./build/default/app/vantrel-ladder
+build=build/run
+program=$build/app/vantrel-ladder
 mkdir -p docs
 pid=""
 wm=""
@@ -23,9 +24,11 @@ finish() {
   true
 }
 trap finish EXIT
-# shellcheck source=scripts/display-session.sh
-source scripts/display-session.sh
-# Waits for a visible window whose title matches; prints its id.
+# shellcheck source=scripts/lib/display-session.sh
+source scripts/lib/display-session.sh
+# shellcheck source=/dev/null
+source "$build/BuildFacts.sh"
+# Waits for a visible window whose title matches a pattern; prints its id.
 window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 # Saves a window as seen, frame and title bar included.
 shoot() {
@@ -41,10 +44,10 @@ shoot() {
 start_window_manager
 "$program" 2>/dev/null &
 pid=$!
-main=$(window "^Vantrel's Ladder System V 1\.10$") || fail "the main window did not appear"
+main=$(window "$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")") || fail "the main window did not appear"
 settle
 # The task-bar/icon text is the application's title, the caption the window's.
-xprop -id "$main" _NET_WM_ICON_NAME | grep -qF "\"Vantrel's Ladder System\"" ||
+xprop -id "$main" _NET_WM_ICON_NAME | grep -qF "\"$LADDER_PRODUCT_NAME\"" ||
   fail "the main window's icon name is not the application title"
 
 # A two-player run, from the keyboard: Edit1 starts with its "0" selected.
@@ -83,7 +86,7 @@ settle
 xdotool key shift+Tab ctrl+a
 xdotool type abc
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab space
-box=$(window "^Vantrel's Ladder System$") || fail "no box for 'abc'"
+box=$(window "$(title_pattern "$LADDER_PRODUCT_NAME")") || fail "no box for 'abc'"
 settle
 shoot "$box" docs/error-box.png
 xdotool key Return
@@ -95,7 +98,7 @@ settle
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a
 xdotool type --delay 2 "$(printf '7%.0s' $(seq 301))"
 xdotool key Tab Tab Tab Tab Tab Tab Tab Tab space
-box=$(window "^Vantrel's Ladder System$") || fail "no box for the long rating"
+box=$(window "$(title_pattern "$LADDER_PRODUCT_NAME")") || fail "no box for the long rating"
 settle
 shoot "$box" docs/error-box-long.png
 xdotool key Return

@@ -12,7 +12,7 @@
 #                             the native program, the page in headless chromium;
 #                             the library's C, Python and npm forms against
 #                             ladder-calc on 100,000 sheets, installed as users
-#                             install them.
+#                             install them; the Windows build, tested under Wine.
 # Each stage ends with one line saying what it ran and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,10 +33,10 @@ stage() {
 }
 
 run_default() {
-  bash scripts/build.sh default
+  bash scripts/lib/build.sh default
   ctest --preset default
   # The Debian package installs, starts and removes cleanly (dpkg needs root).
-  if ((EUID == 0)); then bash scripts/check-deb.sh; else echo "Skipped scripts/check-deb.sh: needs root"; fi
+  if ((EUID == 0)); then bash packaging/tests/check-deb.sh; else echo "Skipped packaging/tests/check-deb.sh: needs root"; fi
 }
 
 # preset: soft (MPFR) or integer.
@@ -45,12 +45,12 @@ run_portable() {
     echo "long double is not the x87 format here: the default build already is a portable one"
     return
   fi
-  bash scripts/build.sh "$1"
+  bash scripts/lib/build.sh "$1"
   ctest --preset "$1"
 }
 
 run_sanitizers() {
-  bash scripts/build.sh asan
+  bash scripts/lib/build.sh asan
   ctest --preset asan
 }
 
@@ -58,7 +58,7 @@ run_aarch64() {
   # A registry hiccup in installing the cross toolchain is reported, not fatal;
   # any failure of the ARM64 build or its tests is.
   local status=0
-  bash scripts/cross-aarch64.sh || status=$?
+  bash scripts/lib/cross-aarch64.sh || status=$?
   if ((status == 3)); then
     echo "WARNING: ARM64 cross check skipped (packages unavailable)" >&2
   elif ((status != 0)); then
@@ -67,15 +67,16 @@ run_aarch64() {
 }
 
 total=$SECONDS
-stage "install missing packages" bash scripts/install-deps.sh
+stage "install missing packages" bash scripts/lib/install-deps.sh run test
 stage "default build, tests, package" run_default
 if ((all)); then
   stage "MPFR backend, compared live" run_portable soft
   stage "integer backend, compared live" run_portable integer
   stage "sanitizers (ASan, UBSan)" run_sanitizers
-  stage "fuzz targets" bash scripts/fuzz.sh
+  stage "fuzz targets" bash scripts/lib/fuzz.sh
   stage "ARM64 cross build (qemu-user)" run_aarch64
   stage "WebAssembly and the page (chromium)" bash scripts/web.sh test
   stage "C, Python and npm packages (100k)" bash scripts/bindings.sh
+  stage "Windows build under Wine" bash scripts/windows.sh test
 fi
 printf '== %-34s passed in %3d s\n' "all stages" $((SECONDS - total))

@@ -21,6 +21,9 @@ if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
 fi
 
 fail() { echo "start-from-desktop-entry: $*" >&2; exit 1; }
+[[ -n "${LADDER_MAIN_WINDOW_TITLE:-}" ]] || fail "LADDER_MAIN_WINDOW_TITLE is not set (the build's BuildFacts.sh sets it)"
+# shellcheck source=scripts/lib/display-session.sh
+source "$(dirname "$0")/../../scripts/lib/display-session.sh"
 
 # The value of KEY in the [Desktop Entry] group.
 entry_value() {
@@ -59,7 +62,7 @@ fail() {
   exit 1
 }
 
-window="$(timeout 30 xdotool search --sync --onlyvisible --name "^Vantrel's Ladder System V 1\.10\$" | head -n1)" ||
+window="$(timeout 30 xdotool search --sync --onlyvisible --name "$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")" | head -n1)" ||
   fail "'$exec_line' showed no main window"
 echo "'$exec_line' showed its main window (X id $window)"
 

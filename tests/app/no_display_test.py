@@ -8,6 +8,7 @@ windows.
     no_display_test.py VANTREL_LADDER
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -18,6 +19,10 @@ LINE = "vantrel-ladder: no display to show the calculator on ({})\n"
 # Everything that tells Qt (and the program) where to show its windows.
 DISPLAY_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
                      "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP")
+
+# The main window's caption as the build took it from the Designer file (ctest
+# sets it), as an exact xdotool pattern (a POSIX extended regular expression).
+MAIN_WINDOW_PATTERN = "^" + re.sub(r"[][\\.^$*+?(){}|]", r"\\\g<0>", os.environ["LADDER_MAIN_WINDOW_TITLE"]) + "$"
 
 failures = []
 
@@ -77,7 +82,7 @@ def expect_windows(name, changes, wait_for_window):
     try:
         if wait_for_window:
             found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                    r"^Vantrel's Ladder System V 1\.10$"],
+                                    MAIN_WINDOW_PATTERN],
                                    env=environment(changes), capture_output=True, timeout=60)
             if found.returncode != 0 or not found.stdout.strip():
                 problems.append("no main window appeared")

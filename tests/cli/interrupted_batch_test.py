@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """A batch stopped by SIGINT or SIGTERM in the middle of a large input writes
 whole lines only, each the answer to its input line, and exits with 130 or
-143."""
+143.
+
+    interrupted_batch_test.py PROGRAM [--sigint-only]
+
+--sigint-only: where SIGINT alone asks to stop (Windows under Wine: Ctrl+C).
+"""
 
 import os
 import signal
@@ -20,7 +25,10 @@ def main():
         path = f.name
     try:
         full = subprocess.run([program, "--jsonl", path], capture_output=True, check=True).stdout
-        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        signals = ((signal.SIGINT, 130), (signal.SIGTERM, 143))
+        if "--sigint-only" in sys.argv[2:]:
+            signals = signals[:1]
+        for sig, status in signals:
             for jobs in ("1", "2"):
                 label = "%s with -j %s" % (sig.name, jobs)
                 process = subprocess.Popen([program, "-j", jobs, "--jsonl", path], stdout=subprocess.PIPE)

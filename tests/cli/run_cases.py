@@ -2,7 +2,9 @@
 """Runs ladder-calc as a user would for every fixture case, and writes one
 result file per case (its first line "ok", "skipped: why" or "FAIL: why").
 
-    run_cases.py PROGRAM FIXTURES RESULTS VERSION [--no-memory-limits]
+    run_cases.py PROGRAM FIXTURES RESULTS VERSION [--no-memory-limits] [--skip CASE]...
+
+--skip CASE: a case this build cannot run (its result says so), not started.
 
 ctest runs this once, then reports each case by name from its result file.
 
@@ -54,6 +56,10 @@ PATIENCE_SECONDS = 120
 
 
 class CaseFailure(Exception):
+    pass
+
+
+class CaseSkipped(Exception):
     pass
 
 
@@ -248,6 +254,7 @@ def run_case(program, case_dir, version, memory_limits):
 def main():
     program, fixtures, results, version = sys.argv[1:5]
     memory_limits = "--no-memory-limits" not in sys.argv[5:]
+    skipped = {sys.argv[i + 1] for i in range(5, len(sys.argv) - 1) if sys.argv[i] == "--skip"}
     os.makedirs(results, exist_ok=True)
     for old in os.listdir(results):
         os.unlink(os.path.join(results, old))
@@ -255,7 +262,11 @@ def main():
 
     def run(name):
         try:
+            if name in skipped:
+                raise CaseSkipped
             outcome = run_case(program, os.path.join(fixtures, name), version, memory_limits)
+        except CaseSkipped:
+            outcome = "skipped: not run in this build"
         except CaseFailure as failure:
             outcome = "FAIL: " + str(failure)
         except Exception as error:  # a broken case must not hide the others

@@ -15,6 +15,11 @@
 #include <random>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "ArithmeticEnvironment.h"
 #include "MatchEvaluation.h"
 #include "RatingSheet.h"
@@ -141,6 +146,10 @@ void Arithmetic(Random& random, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // "\n" as on every other system: the dumps compare byte for byte.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     EstablishArithmeticEnvironment();
     const int scale = argc > 1 ? std::atoi(argv[1]) : 1;
     if (scale < 1) {

@@ -15,6 +15,7 @@
 
 #include "About.h"
 #include "ArithmeticEnvironment.h"
+#include "BuildFacts.h"
 #include "EventHandler.h"
 #include "Failures.h"
 #include "MainWindow.h"
@@ -45,7 +46,7 @@ private slots:
         QCOMPARE(AboutForm->parentWidget(), Form1.data());
         // The task-bar text is the application's title, the caption the window's.
         QCOMPARE(Form1->windowIconText(), "Vantrel's Ladder System");
-        QCOMPARE(Form1->windowTitle(), "Vantrel's Ladder System V 1.10");
+        QCOMPARE(Form1->windowTitle(), ladder::build::kMainWindowTitle);
         QCOMPARE(QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
                  QImage(":/icons/mainicon.xpm").convertToFormat(QImage::Format_ARGB32));
         // Only closing the main window ends the program.

@@ -29,8 +29,8 @@ check() {
   if "$@"; then echo "ok - $what"; else echo "not ok - $what"; failures=$((failures + 1)); fi
 }
 probe() { /usr/bin/python3 "$here/atspi_probe.py" "$@"; }
-# shellcheck source=scripts/display-session.sh
-source "$here/../../scripts/display-session.sh"
+# shellcheck source=scripts/lib/display-session.sh
+source "$here/../../scripts/lib/display-session.sh"
 # Waits for a visible window whose title matches; prints its id. Without it
 # nothing after can be tried.
 window() {
@@ -75,7 +75,7 @@ start_window_manager
 probe start-bus
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/stderr" &
 pid=$!
-main=$(window "^Vantrel's Ladder System V 1\.10$")
+main=$(window "$(title_pattern "${LADDER_MAIN_WINDOW_TITLE:?from the build (ctest sets it)}")")
 probe wait "Jogador 1 Ganha"
 settle
 

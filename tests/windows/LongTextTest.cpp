@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("zeros before 1500") << 0 << QString(kTenMillion, '0') + "1500" << "1500";
         QTest::newRow("blanks before 1000") << 1 << QString(kHundredThousand, ' ') + "1000" << "1000";
         QTest::newRow("zeros before $4B0") << 2 << "$" + QString(kHundredThousand, '0') + "4B0" << "1200";
-        QTest::newRow("just past the old field limit") << 3 << QString(32767, '0') + "1300" << "1300";
+        QTest::newRow("just past QLineEdit's default limit") << 3 << QString(32767, '0') + "1300" << "1300";
     }
 
     void longTextsThatAreRatings() {

@@ -23,6 +23,7 @@
 
 #include "About.h"
 #include "ArithmeticEnvironment.h"
+#include "BuildFacts.h"
 #include "DesignFile.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
@@ -140,7 +141,7 @@ private slots:
 
     void windowSettings() {
         QCOMPARE(Form1->objectName(), "Form1");
-        QCOMPARE(Form1->windowTitle(), "Vantrel's Ladder System V 1.10");
+        QCOMPARE(Form1->windowTitle(), ladder::build::kMainWindowTitle);
         QCOMPARE(Form1->pos(), QPoint(214, 179));
         QCOMPARE(Form1->size(), QSize(816, 473));
         QCOMPARE(Form1->menuBar(), Form1->MainMenu1);

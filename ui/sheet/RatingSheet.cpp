@@ -8,12 +8,8 @@ namespace ladder {
 
 namespace {
 
-constexpr std::size_t kLongestMessage = 4096;
-constexpr std::string_view kConversionPattern = "' is not a valid integer value";
-
 std::string ConversionMessage(std::string_view text) {
-    // The pattern's quote, the text, and the rest of the pattern.
-    if (1 + CharacterCount(text) + kConversionPattern.size() > kLongestMessage)
+    if (CharacterCount(text) >= kShortestUnquotableRating)
         return "Format result longer than 4096 characters";
     std::string message;
     message.reserve(text.size() + 1 + kConversionPattern.size());

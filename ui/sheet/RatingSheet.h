@@ -37,6 +37,14 @@ struct RatingSheet {
     std::string& ResultText(int rowIndex, ResultColumn column);
 };
 
+// A failure's message holds at most this many characters; a longer one is
+// replaced by a message that says so.
+inline constexpr std::size_t kLongestMessage = 4096;
+// A conversion message: a quote, the rating text, then this.
+inline constexpr std::string_view kConversionPattern = "' is not a valid integer value";
+// Rating texts of this many characters or more are too long to quote.
+inline constexpr std::size_t kShortestUnquotableRating = kLongestMessage - 1 - kConversionPattern.size() + 1;
+
 class ConversionError : public Failure {
 public:
     explicit ConversionError(std::string_view ratingText);

@@ -5,16 +5,16 @@
 # bit for bit those of this machine's native x87 build.
 # Exit status 3: the cross toolchain could not be installed, nothing was run.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+cd "$(dirname "$0")/../.."
+bash scripts/lib/install-deps.sh run test
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "Adding the arm64 architecture for its -dev packages"
   dpkg --add-architecture arm64
 fi
-if ! bash scripts/install-deps.sh scripts/debian-packages-aarch64.txt; then
+if ! bash scripts/lib/install-deps.sh aarch64; then
   echo "the ARM64 cross toolchain could not be installed: ARM64 check NOT run" >&2
   exit 3
 fi
-bash scripts/build.sh default  # the native reference
-bash scripts/build.sh aarch64
+bash scripts/lib/build.sh default  # the native reference
+bash scripts/lib/build.sh aarch64
 ctest --preset aarch64

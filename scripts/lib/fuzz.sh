@@ -3,7 +3,7 @@
 # (FUZZ_SECONDS each, default 20) from its seed corpus. New inputs go to a
 # scratch folder, so the repository's corpus stays as committed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 seconds="${FUZZ_SECONDS:-20}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

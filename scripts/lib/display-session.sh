@@ -1,8 +1,13 @@
 # Sourced by the scripts that drive the calculator on an X display under a
-# window manager (scripts/screenshot.sh, tests/windows/DisplayTest.sh).
-# They keep the program's pid in pid and the window manager's in wm.
+# window manager (scripts/run.sh, scripts/screenshot.sh,
+# tests/windows/DisplayTest.sh). They keep the program's pid in pid and the
+# window manager's in wm.
 
 settle() { sleep 0.6; }
+
+# The xdotool pattern (a POSIX extended regular expression) of exactly the
+# window title given, e.g. "$LADDER_MAIN_WINDOW_TITLE" from BuildFacts.sh.
+title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.^$*+?(){}|]/\\&/g')"; }
 
 # openbox, waited for until it manages the screen: started first, it manages
 # every window from its start.
@@ -21,6 +26,9 @@ quit_through_menu() {
   xdotool windowactivate --sync "$1"
   xdotool key alt
   xdotool key Down Down Return
+  # Not ended within 30 s: status 124, and pid still names it.
+  status=124
+  timeout 30 tail --pid="$pid" -f /dev/null || return 0
   status=0
   wait "$pid" || status=$?
   pid=""

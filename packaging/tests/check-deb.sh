@@ -5,9 +5,9 @@
 # nothing of it is left. Needs root. The package is removed again whatever
 # happens, so the machine ends as it began.
 #
-#   bash scripts/check-deb.sh [BUILD_DIR]     (default build/default, built first)
+#   bash packaging/tests/check-deb.sh [BUILD_DIR]   (default build/default, built first)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build="${1:-build/default}"
 package=vantrel-ladder
 
@@ -20,6 +20,9 @@ status_of() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || e
   fail "$package is already on this machine ($(status_of)); remove it first: dpkg --purge $package"
 
 cmake --build "$build"
+# The version and the main window's caption, as the build has them.
+# shellcheck source=/dev/null
+source "$build/BuildFacts.sh"
 scratch="$(mktemp -d)"
 cleanup() {
   if [[ "$(status_of)" != not-installed ]]; then
@@ -38,7 +41,7 @@ debs=("$scratch"/*.deb)
 deb="${debs[0]}"
 echo "built $(basename "$deb")"
 [[ "$(dpkg-deb -f "$deb" Package)" == "$package" ]] || fail "the package is not named $package"
-[[ "$(dpkg-deb -f "$deb" Version)" == 1.1.0 ]] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
+[[ "$(dpkg-deb -f "$deb" Version)" == "$LADDER_VERSION" ]] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6 (>=' || fail "dpkg-shlibdeps found no Qt dependency"
 
 # What the package brings: its files, and the folders that do not exist yet.

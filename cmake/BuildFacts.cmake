@@ -1,0 +1,43 @@
+# The facts the program, the package, the scripts and the tests share, each
+# from its one home: the version and the product name from the project, the
+# main window's caption from its Designer file. Written into
+#   <build>/generated/BuildFacts.h   for C++ (target ladder::build_facts)
+#   <build>/BuildFacts.sh            for the scripts (sourced; exports them)
+# and given to the tests that need them as environment variables.
+
+set(LADDER_PRODUCT_NAME "Vantrel's Ladder System")
+
+# The caption of the main window, as its Designer file gives it.
+set(LADDER_MAIN_WINDOW_UI ${PROJECT_SOURCE_DIR}/ui/windows/MainWindow.ui)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LADDER_MAIN_WINDOW_UI})
+file(READ ${LADDER_MAIN_WINDOW_UI} main_window_ui)
+if(NOT main_window_ui MATCHES "<property name=\"windowTitle\"><string>([^<]*)</string>")
+  message(FATAL_ERROR "${LADDER_MAIN_WINDOW_UI} gives the main window no windowTitle")
+endif()
+set(LADDER_MAIN_WINDOW_TITLE "${CMAKE_MATCH_1}")
+foreach(entity IN ITEMS "&lt;;<" "&gt;;>" "&quot;;\"" "&apos;;'" "&amp;;&")
+  list(GET entity 0 coded)
+  list(GET entity 1 plain)
+  string(REPLACE "${coded}" "${plain}" LADDER_MAIN_WINDOW_TITLE "${LADDER_MAIN_WINDOW_TITLE}")
+endforeach()
+
+# The same facts as C++ string literals and as single-quoted shell words.
+foreach(fact PRODUCT_NAME MAIN_WINDOW_TITLE)
+  string(REPLACE "\\" "\\\\" c_text "${LADDER_${fact}}")
+  string(REPLACE "\"" "\\\"" c_text "${c_text}")
+  set(LADDER_${fact}_C "${c_text}")
+  string(REPLACE "'" "'\\''" sh_text "${LADDER_${fact}}")
+  set(LADDER_${fact}_SH "'${sh_text}'")
+endforeach()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildFacts.h.in ${PROJECT_BINARY_DIR}/generated/BuildFacts.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildFacts.sh.in ${PROJECT_BINARY_DIR}/BuildFacts.sh @ONLY)
+add_library(ladder_build_facts INTERFACE)
+add_library(ladder::build_facts ALIAS ladder_build_facts)
+target_include_directories(ladder_build_facts INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
+# For the tests that are scripts: the same exports as BuildFacts.sh.
+set(LADDER_BUILD_FACTS_ENVIRONMENT
+  "LADDER_PRODUCT_NAME=${LADDER_PRODUCT_NAME}"
+  "LADDER_VERSION=${PROJECT_VERSION}"
+  "LADDER_MAIN_WINDOW_TITLE=${LADDER_MAIN_WINDOW_TITLE}")

@@ -1,0 +1,56 @@
+#pragma once
+// Rounding primitives on 128-bit integers, shared by the integer backend of
+// Extended80 and the integer match arithmetic: a 128-bit value cut to 64
+// significant bits, to nearest with ties to even, as the x87 rounds; and
+// whole numbers of a fixed-point value, toward zero and to nearest.
+// Branch-free where the bits are as good as random, and constexpr for the
+// compile-time Extended80 arithmetic.
+#include <bit>
+#include <cstdint>
+
+#if !defined(__SIZEOF_INT128__)
+#error "the 128-bit rounding primitives need unsigned __int128 (GCC or Clang)"
+#endif
+
+namespace ladder::wide {
+
+using Wide = unsigned __int128;
+
+inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // half a unit of the upper word
+
+[[gnu::always_inline]] constexpr int LeadingZeros(Wide n) {
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
+}
+
+// Whether high x 2^64 + low, cut to the 64 bits of high, rounds up (nearest,
+// ties to even): adding half a unit less one, plus one when high is odd,
+// carries out of the low word exactly then.
+[[gnu::always_inline]] constexpr bool RoundsUp(std::uint64_t high, std::uint64_t low) {
+    return low + ((kHalf - 1) + (high & 1)) < low;
+}
+
+// n below 2^127 rounded to its 64 most significant bits, still as a whole
+// number: the same carry at the last kept place, then the dropped bits
+// cleared.
+[[gnu::always_inline]] constexpr Wide RoundTo64Bits(Wide n) {
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    const auto low = static_cast<std::uint64_t>(n);
+    if (high == 0) return n;                          // 64 bits at most: exact
+    const int dropped = 64 - std::countl_zero(high);  // 1 to 63: all in the low word
+    const std::uint64_t below = ~(~std::uint64_t{0} << dropped);
+    const std::uint64_t rounded = low + ((below >> 1) + ((low >> dropped) & 1));
+    return (static_cast<Wide>(high + (rounded < low)) << 64) | (rounded & ~below);
+}
+
+// n / 2^shift for shift >= 1, toward zero and to nearest (ties to even).
+[[gnu::always_inline]] constexpr std::uint64_t TruncatedShift(Wide n, int shift) {
+    return shift >= 128 ? 0 : static_cast<std::uint64_t>(n >> shift);
+}
+[[gnu::always_inline]] constexpr std::uint64_t NearestShift(Wide n, int shift) {
+    if (shift >= 128) return 0;
+    const Wide whole = n >> shift;
+    return static_cast<std::uint64_t>((n + ((Wide{1} << (shift - 1)) - 1) + (whole & 1)) >> shift);
+}
+
+}  // namespace ladder::wide

@@ -1,0 +1,101 @@
+#pragma once
+// The match arithmetic on the x87 unit, where Extended80 is its long double.
+// For MatchEvaluation.cpp only.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "MatchSteps.h"
+
+namespace ladder::match {
+
+#if defined(LADDER_EXTENDED_NATIVE)
+// The x87 unit's own arithmetic, where Extended80 is its long double: with
+// the environment's 64-bit precision and rounding to nearest, each operation
+// is the Extended80 operation. No check is needed after a step: no value
+// here can overflow (see IntegerMatchArithmetic.h).
+static_assert(sizeof(Extended80) == sizeof(long double));
+
+struct X87Arithmetic {
+    static constexpr long double kOneThirdValue = std::bit_cast<long double>(kOneThird);
+
+    LADDER_STEP static long double From(Extended80 v) { return std::bit_cast<long double>(v); }
+    LADDER_STEP static Extended80 ToExtended(long double v) { return std::bit_cast<Extended80>(v); }
+
+    // An expectancy put where the unit will load it, its ten bytes written
+    // with integer stores: an x87 store costs several times as much.
+    LADDER_STEP static void Put(long double& slot, Entry e) {
+        std::memcpy(&slot, &e.significand, sizeof e.significand);
+        std::memcpy(reinterpret_cast<unsigned char*>(&slot) + sizeof e.significand, &e.exponent, sizeof e.exponent);
+    }
+
+    // Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
+    // every factor loaded where it is used: the unit's eight registers could
+    // not hold the nine pairs, and loading costs less than spilling.
+    template <int x>
+    LADDER_STEP static long double Chance(const long double (&e)[kSeats][kSeats]) {
+        constexpr auto o = OthersOf(x + 1);
+        constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
+        long double sum = (e[x][o1] * e[o2][o3]) * e[x][o2];
+        sum = sum + (e[x][o1] * e[o3][o2]) * e[x][o3];
+        sum = sum + (e[x][o2] * e[o1][o3]) * e[x][o1];
+        sum = sum + (e[x][o2] * e[o3][o1]) * e[x][o3];
+        sum = sum + (e[x][o3] * e[o1][o2]) * e[x][o1];
+        sum = sum + (e[x][o3] * e[o2][o1]) * e[x][o2];
+        return sum * kOneThirdValue;
+    }
+
+    template <int x, class Pair>
+    LADDER_STEP static Extended80 Knockout(Pair&& pair) {
+        constexpr auto o = OthersOf(x + 1);
+        constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
+        // The nine pairs in the order the terms first need them.
+        long double e[kSeats][kSeats];
+        const int order[9][2] = {{x, o1}, {o2, o3}, {x, o2}, {o3, o2}, {x, o3}, {o1, o3}, {o3, o1}, {o1, o2}, {o2, o1}};
+        for (const auto& [a, b] : order) Put(e[a][b], pair(a + 1, b + 1));
+        return ToExtended(Chance<x>(e));
+    }
+
+    template <class Pair>
+    static Extended80 Knockout(int x, Pair&& pair) {
+        switch (x) {
+            case 1: return Knockout<0>(pair);
+            case 2: return Knockout<1>(pair);
+            case 3: return Knockout<2>(pair);
+            default: return Knockout<3>(pair);
+        }
+    }
+
+    // On the x87 unit a product costs less than storing it and loading it
+    // back: each seat forms its own products, from the twelve pairs taken
+    // once, one seat's chain overlapping the next.
+    static void EveryChance(const Ratings& ratings, int count, Extended80* chances) {
+        long double e[kSeats][kSeats];
+        for (int a = 0; a < kSeats; ++a)
+            for (int b = 0; b < kSeats; ++b)
+                if (a != b) Put(e[a][b], TabledExpectancy(ratings, a, b));
+        std::construct_at(&chances[0], ToExtended(Chance<0>(e)));
+        std::construct_at(&chances[1], ToExtended(Chance<1>(e)));
+        std::construct_at(&chances[2], ToExtended(Chance<2>(e)));
+        if (count == 4) std::construct_at(&chances[3], ToExtended(Chance<3>(e)));
+    }
+
+    // Toward zero and to nearest (ties to even, the environment's rounding),
+    // for the small values of a seat.
+    LADDER_STEP static std::int32_t Truncated(long double v) {
+        return static_cast<std::int32_t>(ToExtended(v).TruncatedInt64());
+    }
+    LADDER_STEP static std::int32_t Nearest(long double v) {
+        return static_cast<std::int32_t>(ToExtended(v).NearestInt64());
+    }
+    static RowResult SeatResult(Extended80 chance, std::int32_t k) {
+        const long double c = From(chance);
+        const auto scale = static_cast<long double>(k);
+        return Row(Truncated((1.0L - c) * scale), Truncated(c * scale), Nearest(c * 100.0L));
+    }
+};
+#endif
+
+}  // namespace ladder::match
