@@ -28,6 +28,7 @@ echo "== The page"
 node bench/web_page.mjs build/web build/web-wasm/web/bare
 
 echo "== Lighthouse, mobile and desktop presets"
+(cd bench/lighthouse && npm ci --no-audit --no-fund --loglevel=error)
 node bench/web_lighthouse.mjs build/web || echo "(Lighthouse goals not all met)"
 
 echo "== ladder-calc --jsonl: WebAssembly under Node against native -j 1"

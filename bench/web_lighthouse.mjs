@@ -1,4 +1,4 @@
-// Lighthouse (pinned in tests/web's lock file) on Debian's chromium, with its
+// Lighthouse (pinned in bench/lighthouse's lock file) on Debian's chromium, with its
 // mobile and desktop presets, over http://127.0.0.1. Goals: performance at
 // least 0.95; every accessibility audit passing but the contrast of the
 // design's own colours on the window's layout (desktop); best practices 1.00;
@@ -11,7 +11,7 @@ import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { CHROMIUM, CHROMIUM_FLAGS, serveFolder } from '../tests/web/browser.mjs';
 
-const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
+const require = createRequire(new URL('./lighthouse/package.json', import.meta.url));
 const { default: lighthouse } = await import(require.resolve('lighthouse'));
 const { default: desktopConfig } = await import(require.resolve('lighthouse/core/config/desktop-config.js'));
 const chromeLauncher = await import(require.resolve('chrome-launcher'));
