@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The WebAssembly build's figures:
-#  1. the page's size and its start-up in headless chromium against the bare
-#     sheet (bench/web_page.mjs; goals: <= 1.5x, <= 300 KB transferred);
+#  1. the site's size and the page's start-up in headless chromium against the
+#     bare sheet, cold and from the service worker's cache (bench/web_page.mjs;
+#     goals: <= 1.5x, site <= 300 KB); Lighthouse's mobile and desktop presets
+#     (bench/web_lighthouse.mjs);
 #  2. ladder-calc's batch under Node against the native `ladder-calc -j 1` on
 #     the same sheets (goal: at most 3 times the native time).
 #
@@ -25,9 +27,12 @@ cmake --build --preset web --target web_bare_page >/dev/null
 echo "== The page"
 node bench/web_page.mjs build/web build/web-wasm/web/bare
 
+echo "== Lighthouse, mobile and desktop presets"
+node bench/web_lighthouse.mjs build/web || echo "(Lighthouse goals not all met)"
+
 echo "== ladder-calc --jsonl: WebAssembly under Node against native -j 1"
 native=$PWD/build/default/cli/ladder-calc
-wasm=$PWD/build/web/ladder-calc.mjs
+wasm=$PWD/build/web-node/ladder-calc.mjs
 work=build/web-wasm/bench-data
 mkdir -p "$work"
 sheets=$work/sheets-$lines.jsonl

@@ -1,13 +1,15 @@
-// The page's weight and start-up: the files it transfers, and the time from
-// navigation to a usable sheet in headless chromium, side by side in the same
-// run with the bare sheet (the same HTML and stylesheet, no script, no engine).
-// Goals: at most 1.5 times the bare sheet's time, at most 300 KB transferred.
+// The page's weight and start-up: the site's files (font included), and the
+// time from navigation to a usable sheet in headless chromium, side by side in
+// the same run with the bare sheet (the same HTML and stylesheet, no script,
+// no engine): cold, every file from the host, and warm, the page's files from
+// its service worker's cache. Goals: at most 1.5 times the bare sheet's time
+// in both, the whole site at most 300 KB.
 //
 //   node bench/web_page.mjs PAGE_DIR BARE_DIR [ROUNDS]
 //
 // bash bench/web.sh builds both folders and runs this.
 import { readdirSync, statSync, readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchChromium, serveFolder } from '../tests/web/browser.mjs';
 
@@ -23,8 +25,8 @@ const median = (values) => {
 // Milliseconds from navigation to a usable sheet: the load event, and for the
 // page also its engine being ready. Each kind keeps one tab, as a reader
 // would, with the browser's cache off, so every round loads every file.
-async function openTab(browser) {
-  const context = await browser.newContext({ viewport: { width: 816, height: 473 } });
+async function openTab(browser, { worker = false } = {}) {
+  const context = await browser.newContext({ viewport: { width: 816, height: 473 }, serviceWorkers: worker ? 'allow' : 'block' });
   const page = await context.newPage();
   const session = await context.newCDPSession(page);
   await session.send('Network.enable');
@@ -53,6 +55,8 @@ const bare = await serveFolder(bareDir);
 const browser = await launchChromium();
 const pageTimes = [];
 const bareTimes = [];
+const warmTimes = [];
+const warmBareTimes = [];
 let pageBytes = 0;
 let bareBytes = 0;
 try {
@@ -69,27 +73,44 @@ try {
     pageBytes = a.bytes;
     bareBytes = b.bytes;
   }
+  // Warm: a first visit installs the worker; then every file comes from its cache.
+  const warmTab = await openTab(browser, { worker: true });
+  await startUp(warmTab, page.url, true);
+  await warmTab.page.evaluate(() => navigator.serviceWorker.ready);
+  await warmTab.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const warmBareTab = await openTab(browser);
+  await startUp(warmBareTab, bare.url, false);
+  for (let round = 0; round < rounds; ++round) {
+    warmTimes.push((await startUp(warmTab, page.url, true)).ms);
+    warmBareTimes.push((await startUp(warmBareTab, bare.url, false)).ms);
+  }
 } finally {
   await browser.close();
   await page.close();
   await bare.close();
 }
 
-console.log('The page\'s files (as served; gzip -9 for a host that compresses):');
+console.log('The site\'s files (as served; gzip -9 for a host that compresses):');
 let total = 0;
-for (const name of readdirSync(pageDir).filter((n) => !n.startsWith('ladder-calc')).sort()) {
-  const bytes = statSync(join(pageDir, name)).size;
+const walk = (dir) => readdirSync(dir, { withFileTypes: true }).flatMap((entry) =>
+  entry.isDirectory() ? walk(join(dir, entry.name)) : [join(dir, entry.name)]);
+for (const file of walk(pageDir).sort()) {
+  const bytes = statSync(file).size;
   total += bytes;
-  const gz = gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length;
-  console.log(`  ${name.padEnd(18)} ${String(bytes).padStart(8)} bytes  ${String(gz).padStart(8)} gzipped`);
+  const gz = gzipSync(readFileSync(file), { level: 9 }).length;
+  console.log(`  ${relative(pageDir, file).padEnd(42)} ${String(bytes).padStart(8)} bytes  ${String(gz).padStart(8)} gzipped`);
 }
-console.log(`  ${'total'.padEnd(18)} ${String(total).padStart(8)} bytes`);
-const pageMs = median(pageTimes);
-const bareMs = median(bareTimes);
+console.log(`  ${'total'.padEnd(42)} ${String(total).padStart(8)} bytes`);
+const report = (label, times, bareTimesOf) => {
+  const pageMs = median(times);
+  const bareMs = median(bareTimesOf);
+  console.log(`Navigation to a usable sheet, ${label}, median of ${rounds} alternating rounds:`);
+  console.log(`  page (engine ready)   ${pageMs.toFixed(1)} ms   (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)})`);
+  console.log(`  bare sheet (load)     ${bareMs.toFixed(1)} ms   (min ${Math.min(...bareTimesOf).toFixed(1)}, max ${Math.max(...bareTimesOf).toFixed(1)})`);
+  const ratio = pageMs / bareMs;
+  console.log(`goal: at most 1.5x the bare sheet, ${label}: ${ratio.toFixed(2)}x, ${ratio <= 1.5 ? 'met' : 'not met'}`);
+};
 console.log(`Transferred at start: page ${(pageBytes / 1000).toFixed(1)} kB, bare sheet ${(bareBytes / 1000).toFixed(1)} kB`);
-console.log(`Navigation to a usable sheet, median of ${rounds} alternating rounds, cache off:`);
-console.log(`  page (engine ready)   ${pageMs.toFixed(1)} ms   (min ${Math.min(...pageTimes).toFixed(1)}, max ${Math.max(...pageTimes).toFixed(1)})`);
-console.log(`  bare sheet (load)     ${bareMs.toFixed(1)} ms   (min ${Math.min(...bareTimes).toFixed(1)}, max ${Math.max(...bareTimes).toFixed(1)})`);
-const ratio = pageMs / bareMs;
-console.log(`goal: at most 1.5x the bare sheet: ${ratio.toFixed(2)}x, ${ratio <= 1.5 ? 'met' : 'not met'}`);
-console.log(`goal: at most 300 KB transferred: ${(pageBytes / 1000).toFixed(1)} kB, ${pageBytes <= 300000 ? 'met' : 'not met'}`);
+report('cold (cache off, no worker)', pageTimes, bareTimes);
+report('warm (the service worker\'s cache; bare sheet cache off)', warmTimes, warmBareTimes);
+console.log(`goal: the site at most 300 KB: ${(total / 1000).toFixed(1)} kB, ${total <= 300000 ? 'met' : 'not met'}`);

@@ -1,15 +1,12 @@
 #include "CsvBatch.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <optional>
 #include <string_view>
 
+#include "InputText.h"
+#include "ResultColumns.h"
 #include "SheetRun.h"
 #include "Utf8.h"
 
@@ -17,31 +14,13 @@ namespace ladder::cli {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::array<std::string_view, 3> kResultColumns{"win", "loss", "prob"};
-// Texts are quoted in a message up to this many bytes.
-constexpr std::size_t kLongestQuotedText = 40;
-// The parser's field buffer is given back beyond this size.
-constexpr std::size_t kKeepFieldBytes = 1 << 20;
+constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
-// The parser grows its field buffer by a fixed step; for a field of hundreds
-// of megabytes the buffer is grown in doublings instead, in place where the
-// block allows.
-void* GrowFieldBuffer(void* block, std::size_t size) {
-#ifdef __GLIBC__
-    if (block != nullptr && size <= malloc_usable_size(block)) return block;
-    if (block != nullptr) size = std::max(size, 2 * malloc_usable_size(block));
-#endif
-    return std::realloc(block, size);
-}
-
-// Fields keep their blanks: they are part of a typed rating (" 1500").
-int NoBlanks(unsigned char) { return 0; }
-
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its
-// quotes doubled.
-void AppendField(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+// RFC 4180: a field with the separator, a quote or a line break is quoted,
+// its quotes doubled.
+void AppendField(std::string& out, std::string_view field, char separator) {
+    const char specials[] = {separator, '"', '\r', '\n'};
+    if (field.find_first_of(std::string_view(specials, sizeof specials)) == std::string_view::npos) {
         out += field;
         return;
     }
@@ -55,7 +34,7 @@ void AppendField(std::string& out, std::string_view field) {
 
 // A field's text in a message, cut short on a character boundary.
 std::string Quoted(std::string_view text) {
-    std::size_t end = std::min(text.size(), kLongestQuotedText);
+    std::size_t end = std::min(text.size(), kLongestQuotedInput);
     while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return "'" + std::string(text.substr(0, end)) + (end < text.size() ? "...'" : "'");
 }
@@ -76,47 +55,50 @@ public:
             // The header is row 1.
             if (!Row(chunk.firstRecord + record + 1, chunk.output)) ++chunk.invalidRecords;
         }
+        if (layout_->encoding != TextEncoding::Utf8) {
+            encoded_.clear();
+            AppendUtf16(encoded_, chunk.output, layout_->encoding == TextEncoding::Utf16BigEndian);
+            chunk.output.swap(encoded_);
+        }
     }
 
 private:
     // Appends the row's output; false when the row could not be read.
     bool Row(std::size_t rowNumber, std::string& out) {
         const CsvLayout& layout = *layout_;
+        const char separator = layout.separator;
         // A long row's output gets its room at once, so that growing it never
         // copies it: quoting at most doubles a field.
         std::size_t bytes = 0;
         for (const std::string_view field : fields_) bytes += field.size();
         if (bytes > kChunkBytes) out.reserve(out.size() + 2 * bytes + kChunkBytes);
         for (std::size_t column = 0; column < std::max(fields_.size(), layout.columns); ++column) {
-            if (column > 0) out += ',';
-            if (column < fields_.size()) AppendField(out, fields_[column]);
+            if (column > 0) out += separator;
+            if (column < fields_.size()) AppendField(out, fields_[column], separator);
         }
         const std::string problem = ReadSheet(layout);
         if (!problem.empty()) {
-            // Twelve empty results, then the error.
-            out.append(13, ',');
-            AppendField(out, "row " + std::to_string(rowNumber) + ": " + problem);
+            // Every result empty, then the error.
+            out.append(4 * kResultColumns.size() + 1, separator);
+            AppendField(out, "row " + std::to_string(rowNumber) + ": " + problem, separator);
             out += layout.lineEnd;
             return false;
         }
-        runner_.Run(input_, [&](const RatingSheet& sheet, const RowsWritten& written,
-                                std::optional<std::string_view> failure) {
+        runner_.Run(input_, [&](const RunOutcome& run) {
+            DecimalText number(0);
             for (int row = 0; row < 4; ++row) {
-                if (!written[row]) {
-                    out.append(3, ',');
+                if (!run.written[row]) {
+                    out.append(kResultColumns.size(), separator);
                     continue;
                 }
-                std::string_view prob = sheet.ProbText[row];
-                // The chance as a number loses its "%".
-                if (layout.form == RowForm::Numbers) prob.remove_suffix(1);
-                for (const std::string_view text : {std::string_view(sheet.WinText[row]),
-                                                    std::string_view(sheet.LossText[row]), prob}) {
-                    out += ',';
-                    out += text;
+                // Result texts and numbers need no quotes.
+                for (const ResultColumnInfo& column : kResultColumns) {
+                    out += separator;
+                    out += ResultValue(run, row, column, layout.form, number);
                 }
             }
-            out += ',';
-            if (failure) AppendField(out, *failure);
+            out += separator;
+            if (run.failure) AppendField(out, *run.failure, separator);
         });
         out += layout.lineEnd;
         return true;
@@ -150,27 +132,64 @@ private:
 
     std::shared_ptr<const CsvLayout> layout_;
     std::vector<std::string_view> fields_;
+    std::string encoded_;
     SheetInput input_;
     SheetRunner runner_;
 };
 
+
+// How a separator is named in a message, and given to --delimiter.
+std::string SeparatorText(char separator) {
+    if (separator == '\t') return "tabs: try --delimiter tab";
+    return "'" + std::string(1, separator) + "': try --delimiter '" + std::string(1, separator) + "'";
+}
+
+std::vector<std::string_view> FieldsOf(const BatchChunk& chunk) {
+    std::vector<std::string_view> fields;
+    const std::size_t count = chunk.recordEnds.empty() ? chunk.fieldEnds.size() : chunk.recordEnds.front();
+    for (std::size_t field = 0, start = 0; field < count; start = chunk.fieldEnds[field++])
+        fields.emplace_back(chunk.bytes.data() + start, chunk.fieldEnds[field] - start);
+    return fields;
+}
+
+// The first record of text read with the separator.
+std::vector<std::string> FirstRecord(std::string_view text, char separator) {
+    CsvReader reader(separator);
+    BatchChunk chunk;
+    reader.Read(text.data(), text.size(), chunk, true);
+    if (!reader.EndedRecord()) reader.Finish(chunk);
+    const std::vector<std::string_view> fields = FieldsOf(chunk);
+    return {fields.begin(), fields.end()};
+}
+
+// The first few of the header's columns, for a message.
+std::string FirstColumns(const std::vector<std::string_view>& header) {
+    constexpr std::size_t kShown = 5;
+    std::string text;
+    for (std::size_t column = 0; column < std::min(header.size(), kShown); ++column)
+        text += (column > 0 ? ", " : "") + Quoted(header[column]);
+    if (header.size() > kShown) text += " and " + std::to_string(header.size() - kShown) + " more";
+    return text;
+}
+
 }  // namespace
 
-CsvBatch::CsvBatch(int inputFd, int outputFd, const BatchOptions& options, CsvColumnNames names)
+CsvBatch::CsvBatch(int inputFd, int outputFd, const BatchOptions& options, CsvSettings settings)
     : input_(inputFd, options.interruption),
       interruption_(options.interruption),
-      names_(std::move(names)),
+      settings_(std::move(settings)),
       layout_(std::make_shared<CsvLayout>()),
       pipeline_(outputFd, options.jobs,
                 [layout = std::shared_ptr<const CsvLayout>(layout_)] { return std::make_unique<RowsProcessor>(layout); }),
       buffer_(kChunkBytes) {
     layout_->form = options.form;
-    if (csv_init(&parser_, 0) != 0) throw std::bad_alloc();
-    csv_set_space_func(&parser_, NoBlanks);
-    csv_set_realloc_func(&parser_, GrowFieldBuffer);
+    candidates_.reserve(kSeparators.size());
+    for (const char separator : kSeparators)
+        if (settings_.separator == 0 || settings_.separator == separator)
+            candidates_.push_back({CsvReader(separator), {}, 0});
 }
 
-CsvBatch::~CsvBatch() { csv_free(&parser_); }
+CsvBatch::~CsvBatch() = default;
 
 BatchResult CsvBatch::Run() {
     chunk_ = &pipeline_.NextChunk();
@@ -187,8 +206,14 @@ BatchResult CsvBatch::Run() {
         }
         if (status == BatchInput::Status::End) {
             if (!started_) Parse(nullptr, 0);
+            if (decoder_) {
+                decoded_.clear();
+                decoder_->Finish(decoded_);
+                Text(decoded_.data(), decoded_.size());
+            }
             // A last row without a line break still counts.
-            csv_fini(&parser_, OnField, OnRecordEnd, this);
+            if (!headerRead_) TryHeader(true);
+            if (headerRead_) reader_.Finish(*chunk_);
         }
         HandOver();
         break;
@@ -201,51 +226,88 @@ BatchResult CsvBatch::Run() {
 void CsvBatch::Parse(const char* bytes, std::size_t length) {
     if (!started_) {
         if (length > 0) start_.append(bytes, length);
-        // Wait for three bytes, unless those there already rule the mark out.
-        if (length > 0 && start_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(start_)) return;
+        // Wait for the bytes of a mark, unless those there already rule it out.
+        const bool utf16Start = start_.size() == 1 && (start_[0] == '\xFF' || start_[0] == '\xFE');
+        if (length > 0 && start_.size() < kByteOrderMark.size() && (kByteOrderMark.starts_with(start_) || utf16Start))
+            return;
         started_ = true;
         std::string_view start = start_;
         if (start.starts_with(kByteOrderMark)) {
             byteOrderMark_ = true;
             start.remove_prefix(kByteOrderMark.size());
+        } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+            const bool bigEndian = start[0] == '\xFE';
+            layout_->encoding = bigEndian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian;
+            decoder_.emplace(bigEndian);
+            byteOrderMark_ = true;
+            start.remove_prefix(2);
         }
         Parse(start.data(), start.size());
-        start_.clear();
+        start_ = std::string();
         return;
     }
-    if (csv_parse(&parser_, bytes, length, OnField, OnRecordEnd, this) != length)
-        throw std::bad_alloc();  // the only way the tolerant parser stops
-    // A very long field left the parser's buffer as large; between fields
-    // it holds nothing and may go (the parser grows a new one).
-    if (parser_.entry_pos == 0 && parser_.entry_size > kKeepFieldBytes) csv_free(&parser_);
+    if (!decoder_) return Text(bytes, length);
+    decoded_.clear();
+    decoder_->Decode(bytes, length, decoded_);
+    Text(decoded_.data(), decoded_.size());
+}
+
+void CsvBatch::Text(const char* bytes, std::size_t length) {
+    if (!headerRead_) {
+        pending_.append(bytes, length);
+        return TryHeader(false);
+    }
+    reader_.Read(bytes, length, *chunk_);
     if (chunk_->length >= kChunkBytes) HandOver();
 }
 
-void CsvBatch::OnField(void* field, std::size_t length, void* batch) {
-    BatchChunk& chunk = *static_cast<CsvBatch*>(batch)->chunk_;
-    if (chunk.bytes.size() < chunk.length + length) chunk.bytes.resize(2 * (chunk.length + length) + kChunkBytes);
-    if (length > 0) std::memcpy(chunk.bytes.data() + chunk.length, field, length);
-    chunk.length += length;
-    chunk.fieldEnds.push_back(chunk.length);
+void CsvBatch::TryHeader(bool atEnd) {
+    bool whole = true;
+    for (Candidate& candidate : candidates_) {
+        if (candidate.reader.EndedRecord()) continue;
+        candidate.consumed += candidate.reader.Read(pending_.data() + candidate.consumed,
+                                                    pending_.size() - candidate.consumed, candidate.fields, true);
+        if (atEnd) candidate.reader.Finish(candidate.fields);
+        whole = whole && candidate.reader.EndedRecord();
+    }
+    // Nothing but line breaks, or not yet the whole header.
+    if (!whole) return;
+    // The separator that splits the header into the most fields; the first on a tie.
+    const Candidate* chosen = &candidates_.front();
+    for (const Candidate& candidate : candidates_)
+        if (candidate.fields.fieldEnds.size() > chosen->fields.fieldEnds.size()) chosen = &candidate;
+    layout_->separator = chosen->reader.Separator();
+    reader_ = chosen->reader;
+    Header(chosen->fields, chosen->reader.FirstRecordEndedInCr());
+    const std::string rest = pending_.substr(chosen->consumed);
+    pending_ = std::string();
+    candidates_.clear();
+    if (!rest.empty()) Text(rest.data(), rest.size());
 }
 
-void CsvBatch::OnRecordEnd(int terminator, void* batch) {
-    auto& self = *static_cast<CsvBatch*>(batch);
-    BatchChunk& chunk = *self.chunk_;
-    if (!self.headerRead_) return self.Header(terminator);
-    chunk.recordEnds.push_back(chunk.fieldEnds.size());
+std::string CsvBatch::SeparatorHint(const std::vector<std::string>& wanted) const {
+    for (const char separator : kSeparators) {
+        if (separator == layout_->separator) continue;
+        const std::vector<std::string> header = FirstRecord(pending_, separator);
+        const auto found = [&header](const std::string& name) {
+            return std::find(header.begin(), header.end(), name) != header.end();
+        };
+        // Named columns must all be there; of the default ones, any.
+        if (settings_.ratings.empty() ? std::any_of(wanted.begin(), wanted.end(), found)
+                                      : std::all_of(wanted.begin(), wanted.end(), found))
+            return "; it looks separated by " + SeparatorText(separator);
+    }
+    return {};
 }
 
-void CsvBatch::Header(int terminator) {
+void CsvBatch::Header(const BatchChunk& fields, bool endsInCr) {
     headerRead_ = true;
-    BatchChunk& chunk = *chunk_;
-    std::vector<std::string_view> header;
-    for (std::size_t field = 0, start = 0; field < chunk.fieldEnds.size(); start = chunk.fieldEnds[field++])
-        header.emplace_back(chunk.bytes.data() + start, chunk.fieldEnds[field] - start);
+    const std::vector<std::string_view> header = FieldsOf(fields);
 
     CsvLayout& layout = *layout_;
     layout.columns = header.size();
-    if (terminator == CSV_CR) layout.lineEnd = "\r\n";
+    const char separator = layout.separator;
+    if (endsInCr) layout.lineEnd = "\r\n";
     const auto columnOf = [&header](std::string_view name) -> std::ptrdiff_t {
         const auto found = std::find(header.begin(), header.end(), name);
         if (found == header.end()) return -1;
@@ -260,34 +322,38 @@ void CsvBatch::Header(int terminator) {
             if (names[row].empty()) continue;
             columns[row] = columnOf(names[row]);
             if (columns[row] < 0 && !named.empty())
-                throw CsvHeaderError("the CSV header has no column named '" + names[row] + "'");
+                throw CsvHeaderError("the CSV header has no column named '" + names[row] + "'" + SeparatorHint(named));
         }
     };
-    place(names_.ratings, "rating", layout.ratingColumn, layout.ratingName);
-    place(names_.statuses, "status", layout.statusColumn, layout.statusName);
+    place(settings_.ratings, "rating", layout.ratingColumn, layout.ratingName);
+    place(settings_.statuses, "status", layout.statusColumn, layout.statusName);
     if (std::all_of(layout.ratingColumn.begin(), layout.ratingColumn.end(), [](std::ptrdiff_t c) { return c < 0; }))
-        throw CsvHeaderError("the CSV header has none of the rating columns rating1 to rating4");
+        throw CsvHeaderError("the CSV header has none of the rating columns rating1 to rating4; its columns are " +
+                             FirstColumns(header) +
+                             SeparatorHint({layout.ratingName.begin(), layout.ratingName.end()}));
 
     std::string out(byteOrderMark_ ? kByteOrderMark : "");
     for (std::size_t column = 0; column < header.size(); ++column) {
-        if (column > 0) out += ',';
-        AppendField(out, header[column]);
+        if (column > 0) out += separator;
+        AppendField(out, header[column], separator);
     }
     for (int row = 1; row <= 4; ++row) {
-        for (const std::string_view result : kResultColumns) {
-            const std::string name = std::string(result) + std::to_string(row);
+        for (const ResultColumnInfo& result : kResultColumns) {
+            const std::string name = std::string(result.name) + std::to_string(row);
             if (columnOf(name) >= 0) throw CsvHeaderError("the CSV header already has the result column '" + name + "'");
-            out += ',';
+            out += separator;
             out += name;
         }
     }
-    if (columnOf("error") >= 0) throw CsvHeaderError("the CSV header already has the result column 'error'");
-    out += ",error";
+    if (columnOf(kErrorColumn) >= 0)
+        throw CsvHeaderError("the CSV header already has the result column '" + std::string(kErrorColumn) + "'");
+    out += separator;
+    out += kErrorColumn;
     out += layout.lineEnd;
-    pipeline_.WriteNow(out);
-
-    chunk.length = 0;
-    chunk.fieldEnds.clear();
+    if (layout.encoding == TextEncoding::Utf8) return pipeline_.WriteNow(out);
+    std::string encoded;
+    AppendUtf16(encoded, out, layout.encoding == TextEncoding::Utf16BigEndian);
+    pipeline_.WriteNow(encoded);
 }
 
 void CsvBatch::HandOver() {
@@ -307,7 +373,7 @@ void CsvBatch::HandOver() {
     chunk_ = &next;
     if (next.bytes.size() < std::max(tail.size(), kChunkBytes) + kChunkBytes)
         next.bytes.resize(std::max(tail.size(), kChunkBytes) + kChunkBytes);
-    std::memcpy(next.bytes.data(), tail.data(), tail.size());
+    if (!tail.empty()) std::memcpy(next.bytes.data(), tail.data(), tail.size());
     next.length = tail.size();
     for (const std::size_t end : tailEnds) next.fieldEnds.push_back(end - wholeBytes);
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "ResultColumns.h"
+
 namespace ladder::cli {
 
 namespace {
@@ -86,45 +88,51 @@ void AppendJsonString(std::string& out, std::string_view text) {
     AppendWritten(out, LiteralSize(text), [text](char* at) { return PutLiteral(at, text); });
 }
 
-void AppendResultObject(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
-                        std::optional<std::string_view> failure, RowForm form) {
+void AppendResultObject(std::string& out, const RunOutcome& run, RowForm form) {
     out += '{';
-    AppendRowsAndError(out, sheet, written, failure, form);
+    AppendRowsAndError(out, run, form);
 }
 
-void AppendRowsAndError(std::string& out, const RatingSheet& sheet, const RowsWritten& written,
-                        std::optional<std::string_view> failure, RowForm form) {
+void AppendRowsAndError(std::string& out, const RunOutcome& run, RowForm form) {
     constexpr std::string_view kRowsStart = "\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
-    std::size_t bound = 1 + kRowsStart.size() + kRowsEnd.size() + (failure ? LiteralSize(*failure) : kNull.size());
-    // Per row ", " and null, or ["win", "loss", "prob"].
-    for (int row = 0; row < 4; ++row)
-        bound += 2 + (written[row] ? 12 + sheet.WinText[row].size() + sheet.LossText[row].size() + sheet.ProbText[row].size()
-                                   : kNull.size());
+    // A written row: [ and ], and per result its value, quoted as a text,
+    // with ", " between.
+    constexpr std::size_t kRowMarks = 2 + 2 * kResultColumns.size() + 2 * (kResultColumns.size() - 1);
+    constexpr std::size_t kLongestNumber = 11;
+    std::size_t bound = 1 + kRowsStart.size() + kRowsEnd.size() + (run.failure ? LiteralSize(*run.failure) : kNull.size());
+    for (int row = 0; row < 4; ++row) {
+        bound += 2;  // ", "
+        if (!run.written[row]) {
+            bound += kNull.size();
+            continue;
+        }
+        bound += kRowMarks;
+        for (const ResultColumnInfo& column : kResultColumns)
+            bound += form == RowForm::Texts ? (run.sheet.*column.text)[row].size() : kLongestNumber;
+    }
 
     AppendWritten(out, bound, [&](char* at) {
         at = Put(at, kRowsStart);
+        DecimalText number(0);
         for (int row = 0; row < 4; ++row) {
             if (row > 0) at = Put(at, ", ");
-            if (!written[row]) {
+            if (!run.written[row]) {
                 at = Put(at, kNull);
                 continue;
             }
             *at++ = '[';
-            if (form == RowForm::Numbers) {
-                // The texts are plain decimal integers, the chance followed by "%".
-                const std::string_view prob = sheet.ProbText[row];
-                at = Put(Put(Put(Put(at, sheet.WinText[row]), ", "), sheet.LossText[row]), ", ");
-                at = Put(at, prob.substr(0, prob.size() - 1));
-            } else {
+            for (std::size_t index = 0; index < kResultColumns.size(); ++index) {
+                if (index > 0) at = Put(at, ", ");
+                const std::string_view value = ResultValue(run, row, kResultColumns[index], form, number);
                 // Result texts are digits and "%": nothing to escape.
-                at = Put(Put(Put(at, "\""), sheet.WinText[row]), "\", \"");
-                at = Put(Put(at, sheet.LossText[row]), "\", \"");
-                at = Put(Put(at, sheet.ProbText[row]), "\"");
+                if (form == RowForm::Texts) *at++ = '"';
+                at = Put(at, value);
+                if (form == RowForm::Texts) *at++ = '"';
             }
             *at++ = ']';
         }
         at = Put(at, kRowsEnd);
-        at = failure ? PutLiteral(at, *failure) : Put(at, kNull);
+        at = run.failure ? PutLiteral(at, *run.failure) : Put(at, kNull);
         *at++ = '}';
         return at;
     });

@@ -13,8 +13,17 @@ namespace ladder::cli {
 
 using RowsWritten = std::array<bool, 4>;  // index row - 1
 
-// How a written row is put out: its three texts as the window shows them
-// ("12", "37", "76%"), or three integers (12, 37, 76).
+// What one run left: the sheet with its texts, the rows it wrote, their
+// numbers, and the failure's message if it failed.
+struct RunOutcome {
+    const RatingSheet& sheet;
+    const RowsWritten& written;
+    const RowResults& results;  // valid for the rows written
+    std::optional<std::string_view> failure;
+};
+
+// How a written row is put out: its texts as the window shows them
+// ("12", "37", "76%"), or its numbers (12, 37, 76).
 enum class RowForm { Texts, Numbers };
 
 struct SheetInput {
@@ -32,10 +41,8 @@ public:
     SheetRunner(const SheetRunner&) = delete;
     SheetRunner& operator=(const SheetRunner&) = delete;
 
-    // Calls report(sheet, written, failure) once the run has ended; failure
-    // is the message of the failure that ended it, or empty when it
-    // completed. The report runs while the failure is still alive, so its
-    // message needs no copy.
+    // Calls report(const RunOutcome&) once the run has ended. The report runs
+    // while the failure is still alive, so its message needs no copy.
     template <typename Report>
     void Run(const SheetInput& input, Report&& report) {
         for (int row = 0; row < 4; ++row) {
@@ -47,13 +54,13 @@ public:
         written_ = {};
         std::optional<ConversionError> unconverted;
         try {
-            unconverted = ProcessConvertibleSheet(sheet_);
+            unconverted = ProcessConvertibleSheet(sheet_, &results_);
         } catch (const Failure& failure) {
-            report(std::as_const(sheet_), std::as_const(written_), std::optional<std::string_view>(failure.Message()));
+            report(RunOutcome{sheet_, written_, results_, failure.Message()});
             return;
         }
-        report(std::as_const(sheet_), std::as_const(written_),
-               unconverted ? std::optional<std::string_view>(unconverted->Message()) : std::nullopt);
+        report(RunOutcome{sheet_, written_, results_,
+                          unconverted ? std::optional<std::string_view>(unconverted->Message()) : std::nullopt});
     }
 
 private:
@@ -67,6 +74,7 @@ private:
     std::string standIn_;
     RatingSheet sheet_;
     RowsWritten written_{};
+    RowResults results_{};
 };
 
 // The row a failed run failed in, 1 to 4: the first rating text that does not

@@ -4,14 +4,17 @@
 #include <array>
 #include <string_view>
 
+#include "ResultColumns.h"
+
 namespace ladder::cli {
 
 namespace {
 
 constexpr std::string_view kGap = "  ";
 constexpr std::string_view kNotEvaluated = "-";
-// The window's headings over the rating and result columns.
-constexpr std::string_view kRating = "Rating", kWin = "Ganha", kLoss = "Perde", kProb = "Prob", kStatus = "Status";
+// The window's headings over the rating and status columns.
+constexpr std::string_view kRating = "Rating", kStatus = "Status";
+constexpr std::string_view kPlayer = "Jogador ";
 
 void Pad(std::string& out, std::size_t shown, std::size_t width) {
     if (shown < width) out.append(width - shown, ' ');
@@ -33,49 +36,47 @@ std::string_view StatusText(StatusChoice status) {
 
 }  // namespace
 
-std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, bool runCompleted,
-                       std::string (*show)(std::string_view)) {
-    const bool anyWritten = std::find(written.begin(), written.end(), true) != written.end();
+std::string SheetTable(const RunOutcome& run, std::string (*show)(std::string_view)) {
+    const RatingSheet& sheet = run.sheet;
+    const bool runCompleted = !run.failure;
+    const bool anyWritten = std::find(run.written.begin(), run.written.end(), true) != run.written.end();
     if (!runCompleted && !anyWritten) return {};
 
-    constexpr std::string_view kPlayer = "Jogador 1";
     std::array<std::string, 4> ratings;
     for (int row = 0; row < 4; ++row) ratings[row] = show ? show(sheet.RatingText[row]) : sheet.RatingText[row];
     std::size_t ratingWidth = kRating.size();
     for (const std::string& text : ratings) ratingWidth = std::max(ratingWidth, CharacterCount(text));
-    std::size_t winWidth = kWin.size(), lossWidth = kLoss.size(), probWidth = kProb.size();
-    for (int row = 0; row < 4; ++row) {
-        winWidth = std::max(winWidth, CharacterCount(sheet.WinText[row]));
-        lossWidth = std::max(lossWidth, CharacterCount(sheet.LossText[row]));
-        probWidth = std::max(probWidth, CharacterCount(sheet.ProbText[row]));
+    std::array<std::size_t, kResultColumns.size()> widths{};
+    for (std::size_t column = 0; column < kResultColumns.size(); ++column) {
+        widths[column] = kResultColumns[column].heading.size();
+        for (const std::string& text : sheet.*kResultColumns[column].text)
+            widths[column] = std::max(widths[column], CharacterCount(text));
     }
 
     std::string out;
-    out.append(kPlayer.size(), ' ');
+    out.append(kPlayer.size() + 1, ' ');
     out += kGap;
     Left(out, kRating, ratingWidth);
-    out += kGap;
-    Right(out, kWin, winWidth);
-    out += kGap;
-    Right(out, kLoss, lossWidth);
-    out += kGap;
-    Right(out, kProb, probWidth);
+    for (std::size_t column = 0; column < kResultColumns.size(); ++column) {
+        out += kGap;
+        Right(out, kResultColumns[column].heading, widths[column]);
+    }
     out += kGap;
     out += kStatus;
     out += '\n';
 
     for (int row = 0; row < 4; ++row) {
-        if (!written[row] && !runCompleted) continue;
-        out += "Jogador ";
+        const bool written = run.written[row];
+        if (!written && !runCompleted) continue;
+        out += kPlayer;
         out += static_cast<char>('1' + row);
         out += kGap;
         Left(out, ratings[row], ratingWidth);
-        out += kGap;
-        Right(out, written[row] ? std::string_view(sheet.WinText[row]) : kNotEvaluated, winWidth);
-        out += kGap;
-        Right(out, written[row] ? std::string_view(sheet.LossText[row]) : kNotEvaluated, lossWidth);
-        out += kGap;
-        Right(out, written[row] ? std::string_view(sheet.ProbText[row]) : kNotEvaluated, probWidth);
+        for (std::size_t column = 0; column < kResultColumns.size(); ++column) {
+            out += kGap;
+            Right(out, written ? std::string_view((sheet.*kResultColumns[column].text)[row]) : kNotEvaluated,
+                  widths[column]);
+        }
         out += kGap;
         out += StatusText(sheet.Status[row]);
         out += '\n';

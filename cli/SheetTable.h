@@ -8,13 +8,12 @@
 
 namespace ladder::cli {
 
-// Rows the run wrote show their three texts. After a completed run the other
+// Rows the run wrote show their result texts. After a completed run the other
 // rows follow with "-" in place of results: the run did not evaluate them and
 // they kept their start value. After a failed run only the rows written
 // before the failure are listed, and nothing at all when there are none.
 // Rating texts are shown through show (for a terminal, with control
 // characters escaped).
-std::string SheetTable(const RatingSheet& sheet, const RowsWritten& written, bool runCompleted,
-                       std::string (*show)(std::string_view) = nullptr);
+std::string SheetTable(const RunOutcome& run, std::string (*show)(std::string_view) = nullptr);
 
 }  // namespace ladder::cli

@@ -4,12 +4,13 @@
 #   bash scripts/web.sh [serve]      build, then serve build/web on http://127.0.0.1:8000/
 #                                    (PORT=... for another port; Ctrl+C ends it)
 #   bash scripts/web.sh build        build the WebAssembly preset `web`: the page in
-#                                    build/web/ (index.html and its files) and
-#                                    build/web/ladder-calc.mjs for Node
+#                                    build/web/ (index.html and its files, the
+#                                    site alone) and build/web-node/ladder-calc.mjs
 #   bash scripts/web.sh test         build the native ladder-calc (the reference) and
 #                                    the web preset, then run the web tests
-#   bash scripts/web.sh screenshots  save docs/web-page.png, docs/web-about.png and
-#                                    docs/web-error-box.png from headless chromium
+#   bash scripts/web.sh screenshots  save docs/web-page.png, docs/web-about.png,
+#                                    docs/web-error-box.png, docs/web-phone.png and
+#                                    docs/web-phone-results.png from headless chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -72,6 +72,8 @@
     requestAnimationFrame(() => { announcer.textContent = text; });
   }
 
+  const NO_ROW_EVALUATED = 'no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match';
+
   function describeRows(rows) {
     return rows.map(({ row, texts }) =>
       texts.map((text, column) => `${resultBox(row, column).getAttribute('aria-label')} ${text}`).join(', ')
@@ -96,6 +98,8 @@
       texts.forEach((text, column) => { resultBox(row, column).textContent = text; });
     }
     if (rows.length) announce(describeRows(rows));
+    // The sheet shows nothing for a run that evaluates no row; ladder-calc says so.
+    else if (failure === null) announce(NO_ROW_EVALUATED);
     if (failure !== null) showErrorBox(failure);
   }
 
@@ -120,6 +124,7 @@
     const about = byId('AboutForm');
     if (!about.open) about.show();
     about.classList.remove('behind');
+    keepAboutInView();
     byId('AboutButton1').focus();
   }
 
@@ -144,6 +149,46 @@
   }
   document.addEventListener('pointerup', () => { pointerFocus = false; }, true);
 
+  // On a touch screen the keyboard's action key ("next") moves to the next
+  // field and runs nothing; a hardware Enter runs nothing either, as on the desktop.
+  let lastPointer = 'mouse';
+  document.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
+  const touchKeyboard = () => lastPointer === 'touch' || matchMedia('(pointer: coarse)').matches;
+  for (let row = 0; row < ROWS; ++row) {
+    ratingField(row).addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || event.isComposing) return;
+      event.preventDefault();
+      if (!touchKeyboard()) return;
+      if (row + 1 < ROWS) ratingField(row + 1).focus();
+      else byId('Button1').focus();
+    });
+  }
+
+  // Copying across the sheet gives its texts separated: a tab between the
+  // components of one line, a line end between lines.
+  document.addEventListener('copy', (event) => {
+    const selection = getSelection();
+    if (!selection.rangeCount || selection.isCollapsed) return;
+    const range = selection.getRangeAt(0);
+    const parts = [...clientArea.querySelectorAll('.label, .result')]
+      .filter((element) => range.intersectsNode(element))
+      .map((element) => {
+        const part = document.createRange();
+        part.selectNodeContents(element);
+        if (element.contains(range.startContainer)) part.setStart(range.startContainer, range.startOffset);
+        if (element.contains(range.endContainer)) part.setEnd(range.endContainer, range.endOffset);
+        return { text: part.toString(), top: Math.round(element.getBoundingClientRect().top) };
+      })
+      .filter((part) => part.text !== '');
+    if (parts.length < 2) return;
+    let text = parts[0].text;
+    for (let i = 1; i < parts.length; ++i) {
+      text += (parts[i].top === parts[i - 1].top ? '\t' : '\n') + parts[i].text;
+    }
+    event.clipboardData.setData('text/plain', text);
+    event.preventDefault();
+  });
+
   // Where the focus goes back to after a menu, the About window or the error box.
   let lastMainFocus = ratingField(0);
   const clientArea = byId('ClientArea');
@@ -167,9 +212,27 @@
   }
 
   byId('ErrorBoxOk').addEventListener('click', () => errorBox.close());
-  // OK is the box's only control: Tab stays on it, as in the system's box.
+  // OK is the box's only control and keeps the focus whatever is clicked:
+  // Tab stays on it, Enter and Space press it, as in the system's box.
+  const errorOk = byId('ErrorBoxOk');
+  errorBox.addEventListener('pointerdown', (event) => {
+    if (event.target !== errorOk) {
+      event.preventDefault();
+      errorOk.focus();
+    }
+  });
+  errorBox.addEventListener('focusin', (event) => {
+    if (event.target !== errorOk) errorOk.focus();
+  });
   errorBox.addEventListener('keydown', (event) => {
-    if (event.key === 'Tab') event.preventDefault();
+    if (event.key === 'Tab') {
+      event.preventDefault();
+      errorOk.focus();
+    } else if ((event.key === 'Enter' || event.key === ' ') && event.target !== errorOk) {
+      event.preventDefault();
+      errorOk.focus();
+      errorOk.click();
+    }
   });
   errorBox.addEventListener('close', () => {
     const back = focusBeforeError;
@@ -190,13 +253,21 @@
     aboutCaption.setPointerCapture(event.pointerId);
     drag = { x: event.clientX - about.offsetLeft, y: event.clientY - about.offsetTop };
   });
+  // The whole window stays within the page's view, as far as it fits.
+  function placeAbout(left, top) {
+    const view = document.documentElement;
+    const maxLeft = scrollX + view.clientWidth - about.offsetWidth;
+    const maxTop = scrollY + view.clientHeight - about.offsetHeight;
+    about.style.left = `${Math.max(scrollX, Math.min(left, maxLeft))}px`;
+    about.style.top = `${Math.max(scrollY, Math.min(top, maxTop))}px`;
+  }
+  function keepAboutInView() {
+    if (about.open) placeAbout(about.offsetLeft, about.offsetTop);
+  }
+  window.addEventListener('resize', keepAboutInView);
   aboutCaption.addEventListener('pointermove', (event) => {
     if (!drag) return;
-    // Some of the caption stays within reach, so the window can always be moved back.
-    const left = Math.max(48 - about.offsetWidth, event.clientX - drag.x);
-    const top = Math.max(0, event.clientY - drag.y);
-    about.style.left = `${left}px`;
-    about.style.top = `${top}px`;
+    placeAbout(event.clientX - drag.x, event.clientY - drag.y);
   });
   const endDrag = () => { drag = null; };
   aboutCaption.addEventListener('pointerup', endDrag);
@@ -365,6 +436,17 @@
 
   // Typing at once replaces the first field's "0".
   ratingField(0).focus();
+
+  window.addEventListener('load', () => {
+    // The carried faces the sheet did not need yet (the About window's) arrive
+    // with the page, not later when a window first shows.
+    if (document.fonts) document.fonts.forEach((face) => { face.load().catch(() => {}); });
+    // Served over http(s), the page keeps its files for use offline; from a
+    // folder (file://) it runs as it is, without a worker.
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  });
   engineReady.then(() => {
     document.documentElement.dataset.engine = 'ready';
     performance.mark('ladder-ready');

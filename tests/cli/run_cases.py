@@ -2,7 +2,7 @@
 """Runs ladder-calc as a user would for every fixture case, and writes one
 result file per case (its first line "ok", "skipped: why" or "FAIL: why").
 
-    run_cases.py PROGRAM FIXTURES RESULTS VERSION [--no-memory-limits] [--without-csv]
+    run_cases.py PROGRAM FIXTURES RESULTS VERSION [--no-memory-limits]
 
 ctest runs this once, then reports each case by name from its result file.
 
@@ -192,7 +192,7 @@ def run_once(case, command, case_dir, stdin_data):
     return process.returncode, out + readers.get("out", b""), readers.get("err", b""), usage.ru_maxrss
 
 
-def run_case(program, case_dir, version, memory_limits, with_csv):
+def run_case(program, case_dir, version, memory_limits):
     with open(os.path.join(case_dir, "case.json"), encoding="utf-8") as f:
         case = json.load(f)
 
@@ -211,8 +211,6 @@ def run_case(program, case_dir, version, memory_limits, with_csv):
 
     if "max_rss_mib" in case and not memory_limits:
         return "skipped: peak memory is not measured in this build (sanitizers or an emulator)"
-    if not with_csv and any(a.startswith("--csv") for a in case["args"] + sum(case.get("variants", []), [])):
-        return "skipped: this build of ladder-calc reads no CSV"
 
     args = [os.fsencode(a) for a in case["args"]]
     peaks = []
@@ -250,7 +248,6 @@ def run_case(program, case_dir, version, memory_limits, with_csv):
 def main():
     program, fixtures, results, version = sys.argv[1:5]
     memory_limits = "--no-memory-limits" not in sys.argv[5:]
-    with_csv = "--without-csv" not in sys.argv[5:]
     os.makedirs(results, exist_ok=True)
     for old in os.listdir(results):
         os.unlink(os.path.join(results, old))
@@ -258,7 +255,7 @@ def main():
 
     def run(name):
         try:
-            outcome = run_case(program, os.path.join(fixtures, name), version, memory_limits, with_csv)
+            outcome = run_case(program, os.path.join(fixtures, name), version, memory_limits)
         except CaseFailure as failure:
             outcome = "FAIL: " + str(failure)
         except Exception as error:  # a broken case must not hide the others

@@ -8,11 +8,12 @@
 // LADDER_CALC the native program whose answers the page must give.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
-import { join, resolve } from 'node:path';
+import { join, relative, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchChromium, serveFolder } from './browser.mjs';
+import { launchChromium, launchChromiumWithProfile, serveFolder } from './browser.mjs';
 
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -93,6 +94,192 @@ async function aboutBox(page) {
 async function openMenuItem(page, barItem, item) {
   await page.click(`#${barItem}`);
   await page.click(`#${item}`);
+}
+
+
+// Every file of the built site, as paths relative to it.
+function siteFiles(dir = webDir) {
+  return readdirSync(dir, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => relative(dir, join(entry.parentPath ?? entry.path, entry.name)).split('\\').join('/'))
+    .sort();
+}
+
+// Media features that playwright does not set itself, through the DevTools protocol.
+async function emulateMediaFeatures(page, features) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Emulation.setEmulatedMedia', { features });
+  return session;
+}
+
+// Elements of the sheet that show text, and the controls a finger presses.
+async function narrowLayoutFacts(page) {
+  return page.evaluate(() => {
+    const visible = (element) => {
+      const box = element.getBoundingClientRect();
+      const style = getComputedStyle(element);
+      return box.width > 1 && box.height > 1 && style.visibility !== 'hidden' && style.display !== 'none'
+        && style.clipPath === 'none';
+    };
+    const texts = [...document.querySelectorAll('#Form1 *')]
+      .filter((element) => [...element.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim() !== ''))
+      .filter(visible)
+      .map((element) => ({ id: element.id || element.parentElement.id || element.tagName, size: parseFloat(getComputedStyle(element).fontSize) }));
+    const targets = [...document.querySelectorAll('#Form1 .field, #Form1 .radioitem, #Form1 button')]
+      .filter(visible)
+      .map((element) => {
+        const box = element.getBoundingClientRect();
+        return { id: element.id || element.textContent, width: box.width, height: box.height };
+      });
+    return {
+      scrollWidth: document.documentElement.scrollWidth,
+      viewWidth: document.documentElement.clientWidth,
+      texts,
+      targets,
+    };
+  });
+}
+
+async function boxOf(page, selector) {
+  return page.evaluate((selector) => {
+    const box = document.querySelector(selector).getBoundingClientRect();
+    return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, height: box.height };
+  }, selector);
+}
+
+// A run on a phone: taps and the on-screen keyboard only.
+async function runByTaps(page) {
+  const view = page.viewportSize();
+  const facts = await narrowLayoutFacts(page);
+  assert.ok(facts.scrollWidth <= facts.viewWidth, `no sideways scrolling: ${facts.scrollWidth} > ${facts.viewWidth}`);
+  assert.deepEqual(facts.texts.filter((t) => t.size < 16), [], 'text at least 16 px');
+  assert.deepEqual(facts.targets.filter((t) => t.width < 44 || t.height < 44), [], 'tap targets at least 44 x 44 px');
+
+  // Per player, top to bottom: name, field, status, the three results side by side under their headings.
+  for (let row = 1; row <= 4; ++row) {
+    const name = await boxOf(page, `#Label${row}`);
+    const field = await boxOf(page, `#Edit${row}`);
+    const group = await boxOf(page, `#RadioGroup${row}`);
+    const results = [];
+    for (const column of COLUMNS) results.push(await boxOf(page, `#p${row}${column}`));
+    assert.ok(name.bottom <= field.top && field.bottom <= group.top && group.bottom <= results[0].top, `row ${row} in one column`);
+    assert.ok(results[0].top === results[1].top && results[1].top === results[2].top, `row ${row}'s results side by side`);
+    assert.ok(results[2].right <= view.width, `row ${row}'s results within the view`);
+    const headings = await page.evaluate((row) => ['win', 'loose', 'prob'].map((column) =>
+      getComputedStyle(document.getElementById(`p${row}${column}`), '::before').content), row);
+    assert.deepEqual(headings, ['"Ganha"', '"Perde"', '"Prob"'], 'each result under its heading');
+    const hint = await page.locator(`#RadioGroup${row}Hint`);
+    assert.ok(await hint.isVisible(), 'the hint is written under the group');
+    assert.equal(await hint.textContent(), await page.getAttribute(`#RadioGroup${row}`, 'title'));
+  }
+  const instructions = await boxOf(page, '#Label21');
+  assert.ok(instructions.top >= (await boxOf(page, '#p4prob')).bottom, 'the instructions after the rows');
+
+  // "Processar" within reach wherever the sheet is scrolled.
+  for (const y of [0, 100000]) {
+    await page.evaluate((y) => scrollTo(0, y), y);
+    const button = await boxOf(page, '#Button1');
+    assert.ok(button.top >= 0 && button.bottom <= view.height, `"Processar" in view at scroll ${y}`);
+  }
+  await page.evaluate(() => scrollTo(0, 0));
+
+  // The keyboard: digits first, and its action key moves on without running anything.
+  assert.equal(await page.getAttribute('#Edit1', 'inputmode'), 'numeric');
+  assert.equal(await page.getAttribute('#Edit1', 'enterkeyhint'), 'next');
+  await page.tap('#Edit1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('1200');
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(page), 'Edit2', 'the action key moves to the next field');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('$3E8');
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(page), 'Edit3');
+  assert.deepEqual(await results(page), Array(4).fill(['0', '0', '0']), 'and runs nothing');
+  await page.locator('#RadioGroup1Item1').tap();
+  assert.equal(await page.isChecked('#RadioGroup1Item1 input'), true, 'a tap chooses a status');
+  await page.tap('#Button1');
+  const native = nativeAnswer(['1200', '$3E8', '0', '0'], [1]);
+  assert.deepEqual(await results(page), native.rows.map((row) => row ?? ['0', '0', '0']));
+  assert.equal((await narrowLayoutFacts(page)).scrollWidth <= view.width, true, 'still no sideways scrolling');
+
+  // The About window and the error box fit the view, their texts 16 px and more.
+  await page.tap('#Help1');
+  await page.tap('#About1');
+  const about = await boxOf(page, '#AboutForm');
+  assert.ok(about.left >= 0 && about.right <= view.width && about.bottom <= view.height, 'About within the view');
+  assert.ok((await narrowLayoutFacts(page)).scrollWidth <= view.width, 'About adds no sideways scrolling');
+  const small = await page.evaluate(() => [...document.querySelectorAll('#AboutForm .client > *, #AboutFormCaption')]
+    .filter((e) => e.textContent.trim() && parseFloat(getComputedStyle(e).fontSize) < 16).map((e) => e.id));
+  assert.deepEqual(small, []);
+  const ok = await boxOf(page, '#AboutButton1');
+  assert.ok(ok.width >= 44 && ok.height >= 44);
+  await page.tap('#AboutButton1');
+  assert.equal((await aboutBox(page)).open, false);
+  await page.fill('#Edit2', 'abc');
+  await page.tap('#Button1');
+  const box = await boxOf(page, '#ErrorBox');
+  assert.ok(box.left >= 0 && box.right <= view.width, 'the error box within the view');
+  const okButton = await boxOf(page, '#ErrorBoxOk');
+  assert.ok(okButton.width >= 44 && okButton.height >= 44);
+  await page.tap('#ErrorBoxOk');
+  assert.equal((await errorBox(page)).open, false);
+}
+
+// An image of the page, read pixel by pixel in the page itself.
+async function pixelsOf(page, clip) {
+  const png = (await page.screenshot({ clip })).toString('base64');
+  // Decoded in a blank page of its own: the calculator's policy admits no data: images.
+  const scratch = await page.context().newPage();
+  return scratch.evaluate(async ({ png }) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return { width: image.width, data: [...context.getImageData(0, 0, image.width, image.height).data] };
+  }, { png }).finally(() => scratch.close());
+}
+
+// Names a screen reader hears, and axe-core's rules, with each window up. On
+// the window's own layout the design's colours are let pass (see below).
+async function accessibilityAudit(page, wide) {
+    for (let row = 1; row <= 4; ++row) {
+      await page.getByRole('textbox', { name: `Jogador ${row} Rating`, exact: true }).waitFor();
+      const group = page.getByRole('group', { name: `Jogador ${row} Status`, exact: true });
+      assert.equal(await group.getByRole('radio').count(), 2);
+      for (const column of ['Ganha', 'Perde', 'Prob']) {
+        assert.equal(await page.getByRole('status', { name: `Jogador ${row} ${column}`, exact: true }).count(), 1);
+      }
+    }
+    assert.equal(await page.getByRole('menubar').getByRole('menuitem').count(), 2);
+    const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+    // Injected by the test driver, past the page's Content-Security-Policy.
+    await page.evaluate(axeSource);
+    // The About window's contact lines are blue on black by design (clBlue on
+    // clBlack, 2.4:1), as the desktop draws them: on the window's layout the
+    // one contrast let pass; the one-column layout draws them lighter.
+    const designedBlue = wide ? ['#AboutLabel9', '#AboutLabel10', '#AboutLabel11'] : [];
+    const audit = async (state) => {
+      const violations = await page.evaluate(async (designedBlue) => (await window.axe.run(document)).violations
+        .map((v) => ({
+          ...v,
+          nodes: v.nodes.filter((n) => !(v.id === 'color-contrast' && designedBlue.includes(n.target.join(' ')))),
+        }))
+        .filter((v) => v.nodes.length)
+        .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`), designedBlue);
+      assert.deepEqual(violations, [], `axe-core, ${state}`);
+    };
+    await audit('the sheet');
+    await page.click('#File1');
+    await audit('a menu open');
+    await page.keyboard.press('Escape');
+    await openMenuItem(page, 'Help1', 'About1');
+    await audit('About shown');
+    await setRating(page, 1, 'abc');
+    await page.click('#Button1');
+    await audit('the error box up');
 }
 
 // --- The cases -------------------------------------------------------------------
@@ -432,48 +619,20 @@ const cases = {
     assert.deepEqual(problems, []);
   },
 
-  // Names a screen reader hears, and axe-core's rules, with each window up.
-  async accessibility({ page }) {
-    for (let row = 1; row <= 4; ++row) {
-      await page.getByRole('textbox', { name: `Jogador ${row} Rating`, exact: true }).waitFor();
-      const group = page.getByRole('group', { name: `Jogador ${row} Status`, exact: true });
-      assert.equal(await group.getByRole('radio').count(), 2);
-      for (const column of ['Ganha', 'Perde', 'Prob']) {
-        assert.equal(await page.getByRole('status', { name: `Jogador ${row} ${column}`, exact: true }).count(), 1);
-      }
-    }
-    assert.equal(await page.getByRole('menubar').getByRole('menuitem').count(), 2);
-    const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-    // Injected by the test driver, past the page's Content-Security-Policy.
-    await page.evaluate(axeSource);
-    // The About window's contact lines are blue on black by design (clBlue on
-    // clBlack, 2.4:1), as the desktop draws them: the one contrast let pass.
-    const designedBlue = ['#AboutLabel9', '#AboutLabel10', '#AboutLabel11'];
-    const audit = async (state) => {
-      const violations = await page.evaluate(async (designedBlue) => (await window.axe.run(document)).violations
-        .map((v) => ({
-          ...v,
-          nodes: v.nodes.filter((n) => !(v.id === 'color-contrast' && designedBlue.includes(n.target.join(' ')))),
-        }))
-        .filter((v) => v.nodes.length)
-        .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`), designedBlue);
-      assert.deepEqual(violations, [], `axe-core, ${state}`);
-    };
-    await audit('the sheet');
-    await page.click('#File1');
-    await audit('a menu open');
-    await page.keyboard.press('Escape');
-    await openMenuItem(page, 'Help1', 'About1');
-    await audit('About shown');
-    await setRating(page, 1, 'abc');
-    await page.click('#Button1');
-    await audit('the error box up');
-  },
+  async accessibility({ page }) { await accessibilityAudit(page, true); },
+  async accessibility_narrow({ page }) { await accessibilityAudit(page, false); },
 
   // Only the page's own files, all at load; then nothing, however it is used.
   async no_requests_beyond_the_page({ page, requests, origin, errors }) {
-    assert.deepEqual([...new Set(requests)].sort(),
-      ['/', '/ladder-engine.js', '/ladder.css', '/ladder.js', '/mainicon.png'].sort());
+    // The service worker keeps every file of the site on the first visit.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => caches.keys().then((keys) => keys.length === 1));
+    const site = ['/', ...siteFiles().map((file) => `/${file}`)].sort();
+    const asked = [...new Set(requests)].sort();
+    assert.deepEqual(asked.filter((path) => !site.includes(path)), [], 'only the site\'s own files');
+    for (const file of ['/', '/ladder-engine.js', '/ladder.css', '/ladder.js', '/mainicon.png', '/sw.js']) {
+      assert.ok(asked.includes(file), `${file} is loaded`);
+    }
     const seen = [];
     page.on('request', (request) => seen.push(request.url()));
     await setRating(page, 1, '1200');
@@ -501,7 +660,371 @@ const cases = {
       cookie: document.cookie,
       databases: (await indexedDB.databases()).length,
     }));
-    assert.deepEqual(kept, { local: 0, session: 0, cookie: '', databases: 0 }, 'nothing stored');
+    assert.deepEqual(kept, { local: 0, session: 0, cookie: '', databases: 0 }, 'nothing stored but the worker\'s cache');
+  },
+
+  // A phone, upright, and the narrowest the layout is made for.
+  async phone_390x844_by_taps({ page }) { await runByTaps(page); },
+  async phone_320x568_by_taps({ page }) { await runByTaps(page); },
+
+  // 200% zoom: one column, no sideways scrolling, the keyboard as on the desktop.
+  async zoom_200({ page }) {
+    const facts = await narrowLayoutFacts(page);
+    assert.ok(facts.scrollWidth <= facts.viewWidth, 'no sideways scrolling');
+    const fields = [];
+    for (let row = 1; row <= 4; ++row) fields.push(await boxOf(page, `#Edit${row}`));
+    assert.ok(fields.every((f) => f.left === fields[0].left), 'the fields in one column');
+    const status = await boxOf(page, '#RadioGroup1');
+    assert.ok(status.right <= 640, 'the status groups whole');
+    const order = ['Edit1', 'RadioGroup1[0]', 'Edit2', 'RadioGroup2[0]', 'Edit3', 'RadioGroup3[0]',
+      'Edit4', 'RadioGroup4[0]', 'Button1'];
+    const seen = [await focused(page)];
+    for (let i = 1; i < order.length; ++i) {
+      await page.keyboard.press('Tab');
+      seen.push(await focused(page));
+    }
+    assert.deepEqual(seen, order, 'the tab order of the window');
+    await page.focus('#Edit1');
+    await page.keyboard.type('1200');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(page), 'Edit1', 'Enter from a keyboard moves nowhere and runs nothing');
+    await setRating(page, 2, '1000');
+    await page.focus('#Button1');
+    await page.keyboard.press('Enter');
+    assert.deepEqual((await results(page)).slice(0, 2), [['12', '37', '76%'], ['37', '12', '24%']]);
+  },
+
+  // Chromium's own installability check, and the manifest's icons drawn from the program's icon.
+  async installable({ page, origin }) {
+    const profile = mkdtempSync(join(tmpdir(), 'ladder-profile-'));
+    const context = await launchChromiumWithProfile(profile, DESIGN_VIEW);
+    try {
+      const own = await context.newPage();
+      await own.goto(origin);
+      await own.evaluate(() => navigator.serviceWorker.ready);
+      const session = await context.newCDPSession(own);
+      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+    } finally {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    }
+    const manifest = JSON.parse(readFileSync(join(webDir, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(manifest.name, APPLICATION_TITLE);
+    assert.equal(manifest.display, 'standalone');
+    assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+    assert.equal(manifest.background_color, '#000000', 'the window\'s background');
+    // Each icon pixel is the 32 x 32 icon's pixel it covers.
+    const icons = await page.evaluate(async (sources) => {
+      const read = async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return { size: image.width, data: context.getImageData(0, 0, image.width, image.height).data };
+      };
+      const icon = await read('mainicon.png');
+      const mismatches = [];
+      for (const src of sources) {
+        const big = await read(src);
+        const scale = big.size / icon.size;
+        for (let y = 0; y < big.size; ++y) {
+          for (let x = 0; x < big.size; ++x) {
+            const a = (y * big.size + x) * 4;
+            const b = (Math.floor(y / scale) * icon.size + Math.floor(x / scale)) * 4;
+            for (let k = 0; k < 4; ++k) {
+              if (big.data[a + k] !== icon.data[b + k]) { mismatches.push(`${src} ${x},${y}`); k = 4; x = big.size; y = big.size; }
+            }
+          }
+        }
+        if (big.size !== Number(src.match(/\d+/)[0])) mismatches.push(`${src} is ${big.size} px`);
+      }
+      return mismatches;
+    }, manifest.icons.map((icon) => icon.src));
+    assert.deepEqual(icons, []);
+  },
+
+  // After a first visit over http, the page reloads and runs with the host gone.
+  async offline_after_first_visit({ browser }) {
+    const server = await serveFolder(webDir);
+    const context = await browser.newContext(DESIGN_VIEW);
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const kept = await page.evaluate(async () => {
+        const keys = await caches.keys();
+        const cache = await caches.open(keys[0]);
+        return { keys, files: (await cache.keys()).map((request) => new URL(request.url).pathname).sort() };
+      });
+      assert.equal(kept.keys.length, 1);
+      assert.deepEqual(kept.files, ['/', ...siteFiles().filter((f) => f !== 'sw.js').map((f) => `/${f}`)].sort(),
+        'every file of the site kept');
+      await server.close();
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('html[data-engine="ready"]');
+      await setRating(page, 1, '1200');
+      await setRating(page, 2, '1000');
+      await page.click('#Button1');
+      assert.deepEqual((await results(page)).slice(0, 2), [['12', '37', '76%'], ['37', '12', '24%']]);
+    } finally {
+      await context.close();
+    }
+  },
+
+  // A new build served: its worker replaces the old cache as a whole.
+  async new_build_replaces_the_cache({ browser }) {
+    const copy = mkdtempSync(join(tmpdir(), 'ladder-site-'));
+    cpSync(webDir, copy, { recursive: true });
+    const server = await serveFolder(copy);
+    const context = await browser.newContext(DESIGN_VIEW);
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const [first] = await page.evaluate(() => caches.keys());
+      // The next build: another stylesheet, and so another cache name.
+      writeFileSync(join(copy, 'ladder.css'), readFileSync(join(copy, 'ladder.css'), 'utf8') + '\n#Label7 { --build: 2; }\n');
+      const worker = readFileSync(join(copy, 'sw.js'), 'utf8');
+      writeFileSync(join(copy, 'sw.js'), worker.replace(first, `${first}-2`));
+      await page.evaluate(() => {
+        navigator.serviceWorker.addEventListener('controllerchange', () => { window.newWorker = true; });
+        return navigator.serviceWorker.getRegistration().then((r) => r.update());
+      });
+      await page.waitForFunction(() => window.newWorker === true);
+      await page.waitForFunction((first) => caches.keys().then((keys) => keys.length === 1 && keys[0] !== first), first);
+      await page.reload();
+      const build = await page.evaluate(() => getComputedStyle(document.getElementById('Label7')).getPropertyValue('--build'));
+      assert.equal(build.trim(), '2', 'the new build\'s files');
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [`${first}-2`], 'only the new cache');
+    } finally {
+      await context.close();
+      await server.close();
+      rmSync(copy, { recursive: true, force: true });
+    }
+  },
+
+  // The error box in the middle of the window; OK keeps the keys whatever was clicked.
+  async error_box_place_and_keys({ page }) {
+    for (const [click, key] of [['backdrop', 'Enter'], ['text', 'Space'], ['caption', 'Tab']]) {
+      await setRating(page, 1, 'abc');
+      await page.click('#Button1');
+      const box = await boxOf(page, '#ErrorBox');
+      const view = page.viewportSize();
+      assert.ok(Math.abs((box.left + box.right) / 2 - view.width / 2) <= 1, 'centred across');
+      assert.ok(Math.abs((box.top + box.bottom) / 2 - view.height / 2) <= 1, 'centred down');
+      const where = { backdrop: { x: 3, y: 3 }, text: null, caption: null }[click];
+      if (where) await page.mouse.click(where.x, where.y);
+      else await page.click(click === 'text' ? '#ErrorBoxText' : '#ErrorBoxCaption');
+      assert.equal(await focused(page), 'ErrorBoxOk', `after a click on the ${click} the focus is on OK`);
+      await page.keyboard.press(key);
+      if (key === 'Tab') {
+        assert.equal(await focused(page), 'ErrorBoxOk', 'Tab stays on OK');
+        await page.keyboard.press('Enter');
+      }
+      assert.equal((await errorBox(page)).open, false, `${key} after a click on the ${click} presses OK`);
+      assert.equal(await focused(page), 'Button1');
+    }
+  },
+
+  // About in front and behind: whole, within reach, and kept within the view.
+  async about_in_front_and_behind({ page }) {
+    await page.setViewportSize({ width: 900, height: 700 });
+    await openMenuItem(page, 'Help1', 'About1');
+    const caption = await page.locator('#AboutFormCaption').boundingBox();
+    // Down across the line where the window's height ends.
+    await page.mouse.move(caption.x + 10, caption.y + 5);
+    await page.mouse.down();
+    await page.mouse.move(caption.x + 10, caption.y + 5 + 400, { steps: 5 });
+    await page.mouse.up();
+    const about = await boxOf(page, '#AboutForm');
+    assert.ok(about.top < 473 && about.bottom > 473, 'the window stands across the line');
+    await page.click('#Edit1', { position: { x: 5, y: 5 } });
+    assert.equal((await aboutBox(page)).behind, true);
+    const hits = await page.evaluate(({ left, right, top, bottom }) => {
+      const misses = [];
+      for (let y = top + 2; y < bottom - 2; y += 10) {
+        for (let x = left + 2; x < right - 2; x += 10) {
+          if (!document.getElementById('AboutForm').contains(document.elementFromPoint(x, y))) misses.push(`${x},${y}`);
+        }
+      }
+      return misses;
+    }, about);
+    assert.deepEqual(hits, [], 'behind, the whole window is still shown and reachable');
+    await page.click('#AboutButton1');
+    assert.equal((await aboutBox(page)).open, false, 'its "Ok" works from behind');
+
+    // Dragged far past the right and bottom edges: it stops at them, no scroll bars appear.
+    const before = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
+    await openMenuItem(page, 'Help1', 'About1');
+    const start = await page.locator('#AboutFormCaption').boundingBox();
+    await page.mouse.move(start.x + 10, start.y + 5);
+    await page.mouse.down();
+    await page.mouse.move(start.x + 2000, start.y + 2000, { steps: 5 });
+    await page.mouse.up();
+    const moved = await boxOf(page, '#AboutForm');
+    assert.ok(moved.right <= 900 && moved.bottom <= 700, 'within the view');
+    assert.ok(moved.right >= 899 && moved.bottom >= 699, 'at its edges');
+    const after = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
+    assert.deepEqual(after, before, 'no scroll bars added');
+    // Dragged far past the top-left: whole again.
+    await page.mouse.move(moved.left + 10, moved.top + 10);
+    await page.mouse.down();
+    await page.mouse.move(-500, -500, { steps: 5 });
+    await page.mouse.up();
+    const back = await boxOf(page, '#AboutForm');
+    assert.deepEqual([back.left, back.top], [0, 0]);
+  },
+
+  // A run that evaluates no row says so to a screen reader, as ladder-calc does.
+  async no_row_evaluated_announced({ page }) {
+    const ratings = ['1000', '1000', '0', '1000'];
+    for (let row = 1; row <= 4; ++row) await setRating(page, row, ratings[row - 1]);
+    await page.click('#Button1');
+    assert.deepEqual(await results(page), Array(4).fill(['0', '0', '0']), 'nothing changes on the sheet');
+    assert.equal((await errorBox(page)).open, false, 'and nothing is shown');
+    await page.waitForFunction(() => document.getElementById('Announcer').textContent !== '');
+    // What ladder-calc writes to its error stream for the same sheet.
+    const message = execFileSync('sh', ['-c', '"$0" "$@" 2>&1 >/dev/null', nativeCalc, ...ratings], { encoding: 'utf8' });
+    assert.equal(`ladder-calc: ${await page.textContent('#Announcer')}\n`, message);
+  },
+
+  // English texts marked as English on a Portuguese page.
+  async languages({ page }) {
+    const langs = await page.evaluate(() => Object.fromEntries(
+      ['Label7', 'Label21', 'RadioGroup1Hint', 'AboutForm', 'ErrorBox', 'Label1', 'Label14', 'Button1']
+        .map((id) => [id, document.getElementById(id).closest('[lang]').lang])));
+    assert.deepEqual(langs, {
+      Label7: 'en', Label21: 'en', RadioGroup1Hint: 'en', AboutForm: 'en', ErrorBox: 'en',
+      Label1: 'pt', Label14: 'pt', Button1: 'pt',
+    });
+  },
+
+  // Forced colours and more contrast: the result boxes framed and legible.
+  async forced_colours_and_contrast({ page }) {
+    await setRating(page, 1, '1200');
+    await setRating(page, 2, '1000');
+    await page.click('#Button1');
+    for (const features of [[{ name: 'forced-colors', value: 'active' }], [{ name: 'prefers-contrast', value: 'more' }]]) {
+      await emulateMediaFeatures(page, features);
+      const boxes = await page.evaluate(() => [...document.querySelectorAll('.result')].map((element) => {
+        const style = getComputedStyle(element);
+        return {
+          id: element.id,
+          framed: parseFloat(style.borderTopWidth) >= 1 || parseFloat(style.outlineWidth) >= 1,
+          text: style.color,
+          background: style.backgroundColor,
+        };
+      }));
+      for (const box of boxes) {
+        assert.ok(box.framed, `${features[0].name}: ${box.id} framed`);
+        assert.notEqual(box.text, box.background, `${features[0].name}: ${box.id} legible`);
+      }
+      // The frame can be seen: pixels of the box's edge differ from the page around it.
+      const clip = await boxOf(page, '#p1win');
+      const image = await pixelsOf(page, { x: clip.left - 2, y: clip.top - 2, width: clip.width + 4, height: clip.height + 4 });
+      const at = (x, y) => image.data.slice((y * image.width + x) * 4, (y * image.width + x) * 4 + 3).join(',');
+      assert.notEqual(at(2, 8), at(0, 8), `${features[0].name}: the left edge drawn`);
+      await emulateMediaFeatures(page, []);
+    }
+  },
+
+  // Printing: the sheet as shown, results and statuses visible, no menu bar or button.
+  async print_stylesheet({ page }) {
+    await setRating(page, 1, '1200');
+    await setRating(page, 2, '1000');
+    await page.check('#RadioGroup2Item1 input');
+    await page.click('#Button1');
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.isVisible('#MainMenu1'), false, 'no menu bar');
+    assert.equal(await page.isVisible('#Button1'), false, 'no button');
+    const printed = await page.evaluate(() => ({
+      results: [...document.querySelectorAll('.result')].map((e) => getComputedStyle(e).printColorAdjust),
+      background: getComputedStyle(document.getElementById('p1win')).backgroundColor,
+    }));
+    assert.ok(printed.results.every((value) => value === 'exact'), 'the green boxes printed as they are');
+    assert.equal(printed.background, 'rgb(0, 128, 0)');
+    // The chosen item is marked, the other not: their centres differ.
+    const centre = async (selector) => {
+      const box = await boxOf(page, selector);
+      const image = await pixelsOf(page, { x: box.left, y: box.top, width: box.width, height: box.height });
+      const x = Math.floor(image.width / 2);
+      return image.data.slice((x * image.width + x) * 4, (x * image.width + x) * 4 + 3).join(',');
+    };
+    const chosen = await centre('#RadioGroup2Item1 input');
+    const other = await centre('#RadioGroup2Item0 input');
+    assert.notEqual(chosen, other, 'the chosen status can be seen');
+    const pdf = await page.pdf({ printBackground: false });
+    assert.ok(pdf.length > 1000, 'the page prints');
+  },
+
+  // Copying across results gives the values separated.
+  async copy_separates_values({ page }) {
+    await setRating(page, 1, '1200');
+    await setRating(page, 2, '1000');
+    await page.click('#Button1');
+    const copied = await page.evaluate(() => {
+      const copy = (from, to) => {
+        const range = document.createRange();
+        range.setStartBefore(document.getElementById(from).firstChild);
+        range.setEndAfter(document.getElementById(to).firstChild);
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        const event = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
+        document.dispatchEvent(event);
+        return event.clipboardData.getData('text/plain');
+      };
+      return [copy('p1win', 'p1prob'), copy('p1win', 'p2prob'), copy('Label1', 'p1prob')];
+    });
+    assert.deepEqual(copied, ['12\t37\t76%', '12\t37\t76%\nJogador 2\t37\t12\t24%', 'Jogador 1\t12\t37\t76%']);
+  },
+
+  // Each label's text within its box with each font of its stack that this
+  // browser can draw: the designed families where the system has them, and the
+  // carried face, which it always has. Which face drew is chromium's word.
+  async label_widths_with_each_font({ page, context }) {
+    await openMenuItem(page, 'Help1', 'About1');
+    await page.evaluate(() => document.fonts.ready);
+    const session = await context.newCDPSession(page);
+    await session.send('DOM.enable');
+    await session.send('CSS.enable');
+    const { root } = await session.send('DOM.getDocument');
+    const labels = await page.evaluate(() => [...document.querySelectorAll('#ClientArea .label, #AboutForm .label')]
+      .map((label) => ({
+        id: label.id,
+        families: getComputedStyle(label).fontFamily.split(',').map((f) => f.trim()).filter((f) => f !== 'sans-serif'),
+      })));
+    const overflows = [];
+    const drawnWith = new Set();
+    for (const { id, families } of labels) {
+      const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector: `#${id}` });
+      for (const family of families) {
+        const width = await page.evaluate(([id, family]) => {
+          const label = document.getElementById(id);
+          label.style.fontFamily = family;
+          const range = document.createRange();
+          range.selectNodeContents(label);
+          return range.getBoundingClientRect().width;
+        }, [id, family]);
+        const { fonts } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+        const name = family.replace(/"/g, '').toLowerCase();
+        if (!fonts.every((font) => font.familyName.toLowerCase() === name)) continue;
+        drawnWith.add(name);
+        const box = await page.evaluate((id) => document.getElementById(id).getBoundingClientRect().width, id);
+        if (width > box) overflows.push(`${id} in ${family}: ${width.toFixed(1)} > ${box}`);
+      }
+      await page.evaluate((id) => { document.getElementById(id).style.fontFamily = ''; }, id);
+    }
+    assert.ok(drawnWith.has('dejavu sans condensed'), `faces measured: ${[...drawnWith]}`);
+    assert.deepEqual(overflows, []);
+    // The carried faces were all loaded with the page.
+    const loaded = await page.evaluate(() => [...document.fonts].filter((f) => f.status === 'loaded')
+      .map((f) => `${f.weight} ${f.style}`).sort());
+    assert.deepEqual(loaded, ['bold normal', 'normal italic', 'normal normal']);
   },
 
   // Opened from a folder: no server, the same answers.
@@ -521,24 +1044,52 @@ const cases = {
     assert.deepEqual((await results(page)).slice(0, 2), [['12', '37', '76%'], ['37', '12', '24%']]);
     assert.deepEqual(errors, []);
     assert.deepEqual(urls.filter((url) => !url.startsWith(folder)), []);
+    // A folder's origin is opaque: chromium refuses even to list workers there.
+    const workers = await page.evaluate(async () => {
+      try {
+        return navigator.serviceWorker ? (await navigator.serviceWorker.getRegistrations()).length : 0;
+      } catch (error) {
+        return error.name === 'SecurityError' ? 0 : error.message;
+      }
+    });
+    assert.equal(workers, 0, 'no worker from a folder');
+    assert.ok(await page.evaluate(() => document.fonts.check('bold 11px "DejaVu Sans Condensed"')), 'the carried face loads');
   },
 };
 
 // --- Running ---------------------------------------------------------------------
 
+// The window's own size unless a case asks for a device of its own.
+const DESIGN_VIEW = { viewport: { width: 816, height: 473 } };
+const PHONE = (width, height) => ({
+  viewport: { width, height }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+});
+const CONTEXTS = {
+  phone_390x844_by_taps: PHONE(390, 844),
+  phone_320x568_by_taps: PHONE(320, 568),
+  // 200% browser zoom on a 1280 x 800 window.
+  zoom_200: { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 },
+  accessibility_narrow: PHONE(390, 844),
+};
+
 async function runCase(browser, name) {
   const server = await serveFolder(webDir);
-  const page = await browser.newPage({ viewport: { width: 816, height: 473 } });
+  const context = await browser.newContext(CONTEXTS[name] ?? DESIGN_VIEW);
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   try {
     await page.goto(server.url);
     await page.waitForSelector('html[data-engine="ready"]', { timeout: 20000 });
-    await cases[name]({ page, browser, requests: server.requests, origin: server.url, errors });
+    // Loading ends when the service worker has kept the site's files and the
+    // carried faces have arrived.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => [...document.fonts].every((face) => face.status === 'loaded'));
+    await cases[name]({ page, context, browser, requests: server.requests, origin: server.url, errors });
     assert.deepEqual(errors, [], 'errors in the page');
   } finally {
-    await page.close();
+    await context.close();
     await server.close();
   }
 }

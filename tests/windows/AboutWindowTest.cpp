@@ -9,7 +9,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
+
 #include "About.h"
+#include "DesignFile.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -58,11 +62,12 @@ private slots:
         ShowAbout();
         QCOMPARE(AboutForm->objectName(), "AboutForm");
         QCOMPARE(AboutForm->windowTitle(), "About Vantrel's Ladder System");
-        QCOMPARE(AboutForm->pos(), QPoint(356, 202));
-        QCOMPARE(AboutForm->size(), QSize(360, 190));
+        const DesignedWindow design = ReadDesign(AboutWindowDesign());
+        QCOMPARE(AboutForm->pos(), design.dynamic.value("screenPosition").toPoint());
+        QCOMPARE(AboutForm->size(), design.geometry.size());
         // Fixed size; only the system menu and the close box.
-        QCOMPARE(AboutForm->minimumSize(), QSize(360, 190));
-        QCOMPARE(AboutForm->maximumSize(), QSize(360, 190));
+        QCOMPARE(AboutForm->minimumSize(), design.geometry.size());
+        QCOMPARE(AboutForm->maximumSize(), design.geometry.size());
         const Qt::WindowFlags flags = AboutForm->windowFlags();
         QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -84,6 +89,7 @@ private slots:
             QCOMPARE(shown.pixelColor(p), QColor(Qt::black));
     }
 
+    // Every component but the picture, as the Designer file gives it.
     void components_data() {
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
@@ -92,19 +98,13 @@ private slots:
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
         QTest::addColumn<QColor>("colour");
-        const QColor blue(0, 0, 255);
-        QTest::newRow("Label1") << QRect(120, 24, 164, 16) << "Vantrel's Ladder System" << "System" << 13 << true
-                                << false << QColor(255, 0, 0);
-        QTest::newRow("Label11") << QRect(144, 48, 103, 16) << "UIN : 000000000" << "Verdana" << 13 << false << true
-                                 << blue;
-        QTest::newRow("Label10") << QRect(128, 64, 145, 16) << "ladder@example.invalid" << "Verdana" << 13 << false
-                                 << true << blue;
-        QTest::newRow("Label9") << QRect(112, 80, 182, 16) << "https://ladder.example.invalid/" << "Verdana" << 13
-                                << false << true << blue;
-        QTest::newRow("Label2") << QRect(152, 112, 106, 13) << "TOTALY FREEWARE" << "MS Sans Serif" << 11 << false
-                                << false << QColor(255, 255, 0);
-        QTest::newRow("Button1") << QRect(277, 155, 75, 25) << "Ok" << "MS Sans Serif" << 11 << false << false
-                                 << QColor();
+        const DesignedWindow design = ReadDesign(AboutWindowDesign());
+        for (const DesignedComponent& c : design.components) {
+            if (c.name == QLatin1String("Image1")) continue;
+            QTest::newRow(qPrintable(c.name)) << c.geometry << c.text << c.family << c.pixelSize << c.bold << c.italic
+                                              << c.colour;
+        }
+        QCOMPARE(design.components.size(), 7);
     }
 
     void components() {
@@ -169,7 +169,7 @@ private slots:
         for (const QRgb colour : {0xFF000000, 0xFFFFFF00, 0xFFC0C0C0, 0xFFFFFFFF, 0xFF808080}) QVERIFY(used.contains(colour));
 
         // Drawn once, unscaled, at the box's top-left; see-through elsewhere.
-        QCOMPARE(AboutForm->Image1->geometry(), QRect(40, 32, 89, 81));
+        QCOMPARE(AboutForm->Image1->geometry(), ReadDesign(AboutWindowDesign()).Find("Image1")->geometry);
         QVERIFY(!AboutForm->Image1->hasScaledContents());
         const QImage shown = AboutForm->grab().toImage();
         const auto underLine = [](QPoint at) {
@@ -177,9 +177,10 @@ private slots:
                 if (line->geometry().contains(at)) return true;
             return false;
         };
-        for (int y = 0; y < 81; ++y)
-            for (int x = 0; x < 89; ++x) {
-                const QPoint at(40 + x, 32 + y);
+        const QRect box = AboutForm->Image1->geometry();
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QPoint at = box.topLeft() + QPoint(x, y);
                 if (underLine(at)) continue;  // the lines reaching into the box show through
                 QColor expected(Qt::black);
                 if (x < 32 && y < 32 && qAlpha(icon.pixel(x, y)) != 0) expected = icon.pixelColor(x, y);
@@ -213,7 +214,7 @@ private slots:
         ShowAbout();
         QCOMPARE(AboutForm.data(), window);
         QCOMPARE(AboutForm->pos(), QPoint(500, 320));
-        QCOMPARE(AboutForm->Label9->text(), "https://ladder.example.invalid/");
+        QCOMPARE(AboutForm->Label9->text(), ReadDesign(AboutWindowDesign()).Find("Label9")->text);
         QCOMPARE(QApplication::focusWidget(), AboutForm->Button1);
     }
 
@@ -292,8 +293,17 @@ private slots:
             }
             read << part->text(QAccessible::Name);
         }
-        QCOMPARE(read, QStringList({"Vantrel's Ladder System", "UIN : 000000000", "ladder@example.invalid",
-                                    "https://ladder.example.invalid/", "TOTALY FREEWARE", "Ok"}));
+        // Top to bottom, then left to right, as the design places them.
+        QList<DesignedComponent> seen = ReadDesign(AboutWindowDesign()).components;
+        seen.removeIf([](const DesignedComponent& c) { return c.text.isEmpty(); });
+        std::stable_sort(seen.begin(), seen.end(), [](const DesignedComponent& a, const DesignedComponent& b) {
+            return std::pair(a.geometry.y(), a.geometry.x()) < std::pair(b.geometry.y(), b.geometry.x());
+        });
+        QStringList designed;
+        for (const DesignedComponent& c : seen) designed << c.text;
+        QCOMPARE(read, designed);
+        QCOMPARE(designed.first(), "Vantrel's Ladder System");
+        QCOMPARE(designed.last(), "Ok");
         QCOMPARE(dialog->childCount(), 7);
         QCOMPARE(dialog->child(6)->role(), QAccessible::Button);
     }

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -23,13 +24,11 @@
 #include "About.h"
 #include "ArithmeticEnvironment.h"
 #include "BuildFacts.h"
+#include "DesignFile.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
 namespace {
-
-const QString kHint = QStringLiteral("You may count WINS + LOSSES + DISCONNECTS");
-const QColor kNoColour;  // the system's window-text colour
 
 QStringList Rows(const QStringList& row1, const QStringList& row2, const QStringList& row3,
                  const QStringList& row4) {
@@ -78,6 +77,68 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), "7");
     }
 
+    // What the window's code and the other front ends take from the design's
+    // map of the sheet: each row's six components in one line, in the same
+    // columns from row to row, and each named by its row and column.
+    void sheetMap() {
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        QMap<QString, const DesignedComponent*> headings;  // by sheet field
+        QMap<int, QMap<QString, const DesignedComponent*>> rows;  // row, then field ("" for the name)
+        for (const DesignedComponent& c : design.components) {
+            const QString role = c.dynamic.value("role").toString();
+            const QString field = c.dynamic.value("sheetField").toString();
+            if (role == QLatin1String("column heading")) headings.insert(field, &c);
+            if (c.dynamic.contains("sheetRow")) rows[c.dynamic.value("sheetRow").toInt()].insert(field, &c);
+        }
+        const QStringList fields{"RatingText", "Status", "WinText", "LossText", "ProbText"};
+        QStringList sortedFields = fields;
+        sortedFields.sort();
+        QCOMPARE(headings.keys(), sortedFields);
+        QCOMPARE(rows.keys(), QList<int>({1, 2, 3, 4}));
+        int step = 0;
+        for (int n = 1; n <= 4; ++n) {
+            const auto& row = rows[n];
+            QCOMPARE(row.size(), 1 + fields.size());
+            const DesignedComponent* name = row.value(QString());
+            QVERIFY(name != nullptr);
+            QCOMPARE(name->dynamic.value("role").toString(), "row name");
+            for (const QString& field : fields) {
+                const DesignedComponent* c = row.value(field);
+                QVERIFY2(c != nullptr, qPrintable(field));
+                // "Jogador 1 Ganha": the row's name and the column's heading.
+                QCOMPARE(c->accessibleName, name->text + ' ' + headings[field]->text);
+                // The status group's frame starts 16 pixels above the line.
+                QCOMPARE(c->geometry.top(), name->geometry.top() - (field == QLatin1String("Status") ? 16 : 0));
+                QCOMPARE(c->geometry.left(), rows[1][field]->geometry.left());
+                QCOMPARE(c->kind, rows[1][field]->kind);
+            }
+            if (n > 1) {
+                const int gap = name->geometry.top() - rows[n - 1][QString()]->geometry.top();
+                if (step == 0) step = gap;
+                QCOMPARE(gap, step);
+            }
+            // Inside a group of height g, with t the text height (13 at the
+            // design resolution) and h = (g - t - 5) div 2, item i lies at
+            // left 8, top t + 1 + i * h, w - 10 wide and h high.
+            const DesignedComponent* group = row.value("Status");
+            const QList<DesignedComponent> items = design.ChildrenOf(group->name);
+            QCOMPARE(items.size(), 2);
+            const int t = 13, h = (group->geometry.height() - t - 5) / 2;
+            for (int i = 0; i < 2; ++i)
+                QCOMPARE(items[i].geometry, QRect(8, t + 1 + i * h, group->geometry.width() - 10, h));
+        }
+        QVERIFY(step > 0);
+        // One title and one instructions heading, which the page makes headings.
+        int titles = 0, instructionHeadings = 0;
+        for (const DesignedComponent& c : design.components) {
+            const QString role = c.dynamic.value("role").toString();
+            titles += role == QLatin1String("title");
+            instructionHeadings += role == QLatin1String("instructions heading");
+        }
+        QCOMPARE(titles, 1);
+        QCOMPARE(instructionHeadings, 1);
+    }
+
     void windowSettings() {
         QCOMPARE(Form1->objectName(), "Form1");
         QCOMPARE(Form1->windowTitle(), ladder::build::kMainWindowTitle);
@@ -95,6 +156,8 @@ private slots:
         QVERIFY(!Form1->Button1->isDefault());
     }
 
+    // Every component of the client area and every status item, as the
+    // Designer file gives it.
     void components_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QRect>("geometry");
@@ -102,57 +165,22 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QColor>("background");
 
-        const auto add = [](const char* name, const char* kind, QRect geometry, const QString& text,
-                            const char* family, int pixels, bool bold, QColor colour, QColor background = {}) {
-            QTest::newRow(name) << kind << geometry << text << family << pixels << bold << colour << background;
-        };
-        const QColor red(255, 0, 0), silver(192, 192, 192), yellow(255, 255, 0), white(255, 255, 255),
-            green(0, 128, 0);
-        add("Label7", "QLabel", {5, 9, 304, 25}, "Vantrel's LADDER SYSTEM", "Verdana", 21, true, red);
-        add("Label13", "QLabel", {136, 48, 46, 16}, "Rating", "Verdana", 13, true, silver);
-        add("Label6", "QLabel", {256, 48, 46, 16}, "Ganha", "Verdana", 13, true, silver);
-        add("Label5", "QLabel", {360, 48, 42, 16}, "Perde", "Verdana", 13, true, silver);
-        add("Label12", "QLabel", {472, 48, 33, 16}, "Prob", "Verdana", 13, true, silver);
-        add("Label15", "QLabel", {600, 48, 47, 16}, "Status", "Verdana", 13, true, silver);
-        add("Label21", "QLabel", {5, 333, 132, 16}, "- INSTRUCTIONS -", "MS Sans Serif", 13, true, red);
-        add("Label14", "QLabel", {5, 357, 269, 13}, "1 - Digite os Ratings dos jogadores envolvidos.", "MS Sans Serif",
-            11, true, yellow);
-        add("Label16", "QLabel", {5, 373, 222, 13}, "2 - Marque os seus respectivos Status.", "MS Sans Serif", 11, true,
-            yellow);
-        add("Label17", "QLabel", {5, 389, 299, 13}, "3 - Clique em PROCESSAR para obter os resultados.",
-            "MS Sans Serif", 11, true, yellow);
-        add("Label18", "QLabel", {349, 357, 440, 13},
-            QString::fromUtf8("4 - A caixa GANHA indica quantos pontos cada jogador ganhara caso vença."),
-            "MS Sans Serif", 11, true, yellow);
-        add("Label19", "QLabel", {349, 373, 433, 13},
-            QString::fromUtf8("5 - A caixa PERDE indica quantos pontos cada jogador perderá caso perca."),
-            "MS Sans Serif", 11, true, yellow);
-        add("Label20", "QLabel", {349, 389, 390, 13},
-            QString::fromUtf8("6 - 'Prob' é a Probabilidade que cada jogador tem de ganhar o jogo. "), "MS Sans Serif",
-            11, true, yellow);
-        const int groupWidths[] = {161, 162, 162, 162};
-        const int groupHeights[] = {49, 49, 48, 48};
-        for (int n = 1; n <= 4; ++n) {
-            const int top = 80 + 48 * (n - 1);
-            const auto name = [n](const char* pattern) { return QString::asprintf(pattern, n).toLatin1(); };
-            add(name("Label%d"), "QLabel", {32, top, 66, 14}, QString("Jogador %1").arg(n), "Verdana", 12, true, silver);
-            add(name("Edit%d"), "QLineEdit", {104, top, 121, 21}, "0", "MS Sans Serif", 11, false, kNoColour);
-            add(name("p%dwin"), "TResultLabel", {248, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
-            add(name("p%dloose"), "TResultLabel", {352, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour,
-                green);
-            add(name("p%dprob"), "TResultLabel", {456, top, 60, 17}, "0", "MS Sans Serif", 11, false, kNoColour, green);
-            const int w = groupWidths[n - 1];
-            add(name("RadioGroup%d"), "TRadioGroup", {552, top - 16, w, groupHeights[n - 1]}, "", "MS Sans Serif", 11,
-                true, white);
-            add(name("RadioGroup%dItem0"), "TRadioItem", {8, 14, w - 10, 15}, "MENOS de 30 jogos", "MS Sans Serif",
-                11, true, white);
-            add(name("RadioGroup%dItem1"), "TRadioItem", {8, 29, w - 10, 15}, "MAIS de 30 jogos", "MS Sans Serif",
-                11, true, white);
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        int rows = 0;
+        for (const DesignedComponent& c : design.components) {
+            const DesignedComponent* parent = design.Find(c.parent);
+            if (c.parent != QLatin1String("ClientArea") && !(parent && parent->kind == QLatin1String("TRadioGroup")))
+                continue;
+            QTest::newRow(qPrintable(c.name)) << c.kind << c.geometry << c.text << c.family << c.pixelSize << c.bold
+                                              << c.italic << c.colour << c.background;
+            ++rows;
         }
-        add("Button1", "QPushButton", {472, 280, 126, 25}, "Processar", "MS Sans Serif", 11, false, kNoColour);
+        // 38 visible controls, and two items in each of the four groups.
+        QCOMPARE(rows, 38 + 8);
     }
 
     void components() {
@@ -162,6 +190,7 @@ private slots:
         QFETCH(QString, family);
         QFETCH(int, pixelSize);
         QFETCH(bool, bold);
+        QFETCH(bool, italic);
         QFETCH(QColor, colour);
         QFETCH(QColor, background);
 
@@ -184,7 +213,7 @@ private slots:
         QVERIFY2(QFontDatabase::families().contains(resolved.family()), qPrintable(resolved.family()));
         QCOMPARE(resolved.pixelSize(), pixelSize);
         QCOMPARE(resolved.bold(), bold);
-        QVERIFY(!resolved.italic());
+        QCOMPARE(resolved.italic(), italic);
         // Every caption fits its box at the design's size.
         const QFontMetrics metrics(font);
         if (qobject_cast<QLabel*>(widget)) {
@@ -214,9 +243,20 @@ private slots:
         QTest::addColumn<QString>("menuTitle");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Process1") << "File1" << "Arquivo" << 0 << "Processar";
-        QTest::newRow("Exit1") << "File1" << "Arquivo" << 1 << "Sair";
-        QTest::newRow("About1") << "Help1" << "Ajuda" << 0 << "Sobre";
+        // Each menu of the bar and each of its items, as the design orders them.
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        const DesignedComponent* bar = design.Find("MainMenu1");
+        QVERIFY(bar != nullptr);
+        int items = 0;
+        for (const QString& menu : bar->actions) {
+            const DesignedComponent* designed = design.Find(menu);
+            QVERIFY(designed != nullptr);
+            for (int position = 0; position < designed->actions.size(); ++position, ++items) {
+                const QString& item = designed->actions[position];
+                QTest::newRow(qPrintable(item)) << menu << designed->text << position << design.actionTexts.value(item);
+            }
+        }
+        QCOMPARE(items, 3);
     }
 
     void menu() {
@@ -419,18 +459,25 @@ private slots:
         QCOMPARE(forward, stops);
     }
 
+    // The status groups show their designed hint on the frame and on either
+    // item; no other control shows one.
     void hints_data() {
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("hint");
-        for (int n = 1; n <= 4; ++n) {
-            const QString group = QString("RadioGroup%1").arg(n);
-            QTest::addRow("%s frame", qPrintable(group)) << group << QPoint(1, 30) << kHint;
-            QTest::addRow("%s item 0", qPrintable(group)) << group + "Item0" << QPoint(20, 7) << kHint;
-            QTest::addRow("%s item 1", qPrintable(group)) << group + "Item1" << QPoint(20, 7) << kHint;
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        for (const DesignedComponent& c : design.ChildrenOf("ClientArea")) {
+            if (c.kind != QLatin1String("TRadioGroup")) {
+                QVERIFY2(c.hint.isEmpty(), qPrintable(c.name));
+                QTest::newRow(qPrintable(c.name)) << c.name << QPoint(3, 3) << QString();
+                continue;
+            }
+            QVERIFY2(!c.hint.isEmpty(), qPrintable(c.name));
+            QTest::addRow("%s frame", qPrintable(c.name)) << c.name << QPoint(1, 30) << c.hint;
+            for (const DesignedComponent& item : design.ChildrenOf(c.name))
+                QTest::newRow(qPrintable(item.name)) << item.name << QPoint(20, 7) << c.hint;
         }
-        for (const char* other : {"Edit1", "Button1", "p1win", "Label7", "Label1", "Label14", "ClientArea"})
-            QTest::newRow(other) << other << QPoint(3, 3) << QString();
+        QTest::newRow("ClientArea") << "ClientArea" << QPoint(3, 3) << QString();
     }
 
     void hints() {
@@ -446,13 +493,9 @@ private slots:
 
     void accessibleNames_data() {
         QTest::addColumn<QString>("name");
-        for (int n = 1; n <= 4; ++n) {
-            QTest::addRow("Edit%d", n) << QString("Jogador %1 Rating").arg(n);
-            QTest::addRow("RadioGroup%d", n) << QString("Jogador %1 Status").arg(n);
-            QTest::addRow("p%dwin", n) << QString("Jogador %1 Ganha").arg(n);
-            QTest::addRow("p%dloose", n) << QString("Jogador %1 Perde").arg(n);
-            QTest::addRow("p%dprob", n) << QString("Jogador %1 Prob").arg(n);
-        }
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        for (const DesignedComponent& c : design.components)
+            if (!c.accessibleName.isEmpty()) QTest::newRow(qPrintable(c.name)) << c.accessibleName;
     }
 
     void accessibleNames() {
@@ -588,9 +631,10 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("horizontal");
         QTest::addColumn<bool>("vertical");
-        QTest::newRow("as designed") << QSize(816, 473) << false << false;
-        QTest::newRow("narrower than the content") << QSize(500, 473) << true << false;
-        QTest::newRow("lower than the content") << QSize(816, 300) << false << true;
+        const QSize designed = ReadDesign(MainWindowDesign()).geometry.size();
+        QTest::newRow("as designed") << designed << false << false;
+        QTest::newRow("narrower than the content") << QSize(500, designed.height()) << true << false;
+        QTest::newRow("lower than the content") << QSize(designed.width(), 300) << false << true;
         QTest::newRow("smaller both ways") << QSize(400, 250) << true << true;
         QTest::newRow("larger") << QSize(1100, 700) << false << false;
     }
@@ -604,12 +648,14 @@ private slots:
         QTRY_COMPARE(Form1->ClientScroll->horizontalScrollBar()->isVisible(), horizontal);
         QTRY_COMPARE(Form1->ClientScroll->verticalScrollBar()->isVisible(), vertical);
         // The controls keep their places and sizes within the content.
-        QCOMPARE(Form1->ClientArea->size(), QSize(789, 402));
-        QCOMPARE(Form1->Button1->geometry(), QRect(472, 280, 126, 25));
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        QCOMPARE(Form1->ClientArea->size(), design.Find("ClientArea")->geometry.size());
+        QCOMPARE(Form1->Button1->geometry(), design.Find("Button1")->geometry);
         if (horizontal) {
             Form1->ClientScroll->horizontalScrollBar()->setValue(Form1->ClientScroll->horizontalScrollBar()->maximum());
             QVERIFY(Form1->ClientArea->x() < 0);
-            const QPoint edge = Form1->Label18->mapTo(Form1->ClientScroll->viewport(), QPoint(440, 0));
+            const QPoint edge = Form1->Label18->mapTo(Form1->ClientScroll->viewport(),
+                                                      QPoint(design.Find("Label18")->geometry.width(), 0));
             QVERIFY(edge.x() <= Form1->ClientScroll->viewport()->width());
         }
     }

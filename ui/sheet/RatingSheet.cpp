@@ -116,7 +116,7 @@ std::string& RatingSheet::ResultText(int rowIndex, ResultColumn column) {
     throw std::invalid_argument("unknown result column");
 }
 
-std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet) {
+std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results) {
     Ratings ratings{};
     for (int row = 0; row < 4; ++row)
         if (!Convert(sheet.RatingText[row], ratings[row])) return ConversionError(sheet.RatingText[row]);
@@ -127,6 +127,7 @@ std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet) {
     for (const int seat : EvaluatedSeats(mode, ratings)) {
         const RowResult result = evaluation.EvaluateSeat(seat, sheet.Status[seat - 1]);
         const int row = seat - 1;
+        if (results != nullptr) (*results)[row] = result;
         WriteResult(sheet, row, ResultColumn::Win, sheet.WinText[row], DecimalText(result.WinPoints));
         WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], DecimalText(result.LossPoints));
         WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], DecimalText(result.WinPercent, "%"));

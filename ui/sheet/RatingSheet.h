@@ -18,6 +18,9 @@ namespace ladder {
 
 enum class ResultColumn { Win, Loss, Prob };
 
+// The numbers behind a run's result texts, by row index.
+using RowResults = std::array<RowResult, 4>;
+
 // Rows are indexed 0 to 3 here (row N is index N - 1). Texts are UTF-8.
 struct RatingSheet {
     // Called right after each result text is written, so a bound window shows
@@ -60,8 +63,9 @@ void ProcessSheet(RatingSheet& sheet);
 // The same run, but a rating text that does not convert comes back as the
 // failure ProcessSheet would throw (nothing is written then): a batch meets
 // thousands of mistyped ratings and a throw costs microseconds. Failures of
-// the arithmetic are thrown as ever.
-std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet);
+// the arithmetic are thrown as ever. With results, each written row's
+// numbers are stored there too, before its texts are written.
+std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results = nullptr);
 
 // The decimal text of a value: its digits without leading zeros, "-" first
 // when it is negative, then the suffix (at most four characters), and

@@ -1,7 +1,13 @@
 #include "DesignedFonts.h"
 
+#include <QFile>
 #include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
+
+#include <stdexcept>
 
 namespace ladder {
 
@@ -23,10 +29,16 @@ void ApplyDesignedFontHeights(QWidget& window) {
 }
 
 void InstallFontSubstitutes() {
-    // The condensed face keeps every caption inside the box its label was
-    // given at the design's text widths.
-    for (const char* designed : {"MS Sans Serif", "Verdana", "System"})
-        QFont::insertSubstitution(QString::fromLatin1(designed), QStringLiteral("DejaVu Sans Condensed"));
+    // DesignedFonts.json, shared with the page: its substitute is a condensed
+    // face, which keeps every caption inside the box its label was given at
+    // the design's text widths.
+    QFile file(QStringLiteral(":/fonts/DesignedFonts.json"));
+    if (!file.open(QIODevice::ReadOnly)) throw std::logic_error("the designed fonts are not built in");
+    const QJsonObject fonts = QJsonDocument::fromJson(file.readAll()).object();
+    const QString substitute = fonts.value(QLatin1String("substitute")).toString();
+    const QJsonArray families = fonts.value(QLatin1String("families")).toArray();
+    if (substitute.isEmpty() || families.isEmpty()) throw std::logic_error("DesignedFonts.json names no fonts");
+    for (const QJsonValue designed : families) QFont::insertSubstitution(designed.toString(), substitute);
 }
 
 }  // namespace ladder

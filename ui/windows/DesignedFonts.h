@@ -12,7 +12,9 @@ namespace ladder {
 void ApplyDesignedFontHeights(QWidget& window);
 
 // Installed faces of the same height, weight and slant for the designed
-// families ("MS Sans Serif", "Verdana", "System"), which Linux lacks.
+// families ("MS Sans Serif", "Verdana", "System"), which Linux lacks: the
+// families and the face stand in DesignedFonts.json, which the page's
+// generator reads too.
 void InstallFontSubstitutes();
 
 }  // namespace ladder

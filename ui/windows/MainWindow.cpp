@@ -3,7 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "About.h"
 #include "Accessibility.h"
@@ -19,18 +23,38 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // The description's place on screen: the outer top-left corner.
     move(property("screenPosition").toPoint());
 
-    ratingFields_ = {Edit1, Edit2, Edit3, Edit4};
-    statusGroups_ = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4};
-    for (int row = 0; row < 4; ++row) {
-        const std::string prefix = "p" + std::to_string(row + 1);
-        resultBoxNames_.WinText[row] = prefix + "win";
-        resultBoxNames_.LossText[row] = prefix + "loose";
-        resultBoxNames_.ProbText[row] = prefix + "prob";
-    }
+    BindSheetPlaces();
 
     // Typing at once replaces the first field's "0".
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
+}
+
+// The description marks each component of a row with the row ("sheetRow",
+// 1 to 4) and the sheet field it edits or shows ("sheetField").
+void TForm1::BindSheetPlaces() {
+    static const QStringList fields{"RatingText", "Status", "WinText", "LossText", "ProbText"};
+    std::set<std::pair<int, int>> bound;
+    for (QWidget* widget : ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant row = widget->property("sheetRow");
+        const int field = static_cast<int>(fields.indexOf(widget->property("sheetField").toString()));
+        if (!row.isValid() || field < 0) continue;  // not a row's, or a row's name
+        const int index = row.toInt() - 1;
+        const std::string name = widget->objectName().toStdString();
+        if (index < 0 || index >= 4 || !bound.emplace(index, field).second)
+            throw std::logic_error(name + ": a sheet place out of range or taken twice");
+        switch (field) {
+            case 0: ratingFields_.at(index) = qobject_cast<QLineEdit*>(widget); break;
+            case 1: statusGroups_.at(index) = qobject_cast<TRadioGroup*>(widget); break;
+            case 2: resultBoxNames_.WinText[index] = name; break;
+            case 3: resultBoxNames_.LossText[index] = name; break;
+            case 4: resultBoxNames_.ProbText[index] = name; break;
+        }
+    }
+    const bool kindsRight = std::ranges::none_of(ratingFields_, [](auto* f) { return f == nullptr; }) &&
+                            std::ranges::none_of(statusGroups_, [](auto* g) { return g == nullptr; });
+    if (bound.size() != 4 * fields.size() || !kindsRight)
+        throw std::logic_error("the window description does not bind every sheet field");
 }
 
 QLineEdit* TForm1::RatingField(int rowIndex) const { return ratingFields_.at(rowIndex); }

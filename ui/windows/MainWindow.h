@@ -40,10 +40,11 @@ protected:
 
 private:
     void FormClose();
+    void BindSheetPlaces();
     ladder::RatingSheet BoundSheet();
 
-    std::array<QLineEdit*, 4> ratingFields_;
-    std::array<TRadioGroup*, 4> statusGroups_;
+    std::array<QLineEdit*, 4> ratingFields_{};
+    std::array<TRadioGroup*, 4> statusGroups_{};
     // The result boxes' names, held where the sheet holds the results, so
     // that the sheet's own ResultText finds a row's column.
     mutable ladder::RatingSheet resultBoxNames_;

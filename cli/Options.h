@@ -1,0 +1,33 @@
+#pragma once
+// ladder-calc's command line: the option table, the rules between options,
+// and what they ask for.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "CsvBatch.h"
+#include "SheetRun.h"
+
+namespace ladder::cli {
+
+struct CommandLine {
+    enum class Mode { OneSheet, JsonLines, Csv };
+    Mode mode = Mode::OneSheet;
+    // One sheet.
+    std::vector<std::string> ratings;  // rows 1 to 4, as typed
+    std::vector<int> moreThan30Rows;   // 1 to 4
+    bool json = false;
+    // A batch.
+    std::string path;  // "-" for standard input
+    unsigned jobs = 1;
+    CsvSettings csv;
+    // Both.
+    RowForm form = RowForm::Texts;
+};
+
+// The command line read, or the exit status when it has been dealt with
+// already (--help, --version, a usage error).
+std::variant<CommandLine, int> ParseCommandLine(int argc, char** argv);
+
+}  // namespace ladder::cli
