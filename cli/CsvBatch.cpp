@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "InputText.h"
 #include "ResultColumns.h"
 #include "SheetRun.h"
 #include "Utf8.h"
@@ -13,9 +14,6 @@ namespace ladder::cli {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Texts are quoted in a message up to this many bytes.
-constexpr std::size_t kLongestQuotedText = 40;
 constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
 // RFC 4180: a field with the separator, a quote or a line break is quoted,
@@ -36,7 +34,7 @@ void AppendField(std::string& out, std::string_view field, char separator) {
 
 // A field's text in a message, cut short on a character boundary.
 std::string Quoted(std::string_view text) {
-    std::size_t end = std::min(text.size(), kLongestQuotedText);
+    std::size_t end = std::min(text.size(), kLongestQuotedInput);
     while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return "'" + std::string(text.substr(0, end)) + (end < text.size() ? "...'" : "'");
 }
