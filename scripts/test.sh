@@ -76,7 +76,7 @@ if ((all)); then
   stage "fuzz targets" bash scripts/lib/fuzz.sh
   stage "ARM64 cross build (qemu-user)" run_aarch64
   stage "WebAssembly and the page (chromium)" bash scripts/web.sh test
-  stage "C, Python and npm packages (100k)" bash scripts/bindings.sh
+  stage "C, Python and npm packages (100k)" bash scripts/lib/bindings.sh
   stage "Windows build under Wine" bash scripts/windows.sh test
 fi
 printf '== %-34s passed in %3d s\n' "all stages" $((SECONDS - total))

@@ -4,7 +4,7 @@
 # npm tarball installed into an empty project, each against the native
 # ladder-calc on 100,000 random sheets (SHEETS=... for another count).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 sheets=${SHEETS:-100000}
 python=/usr/bin/python3  # Debian's, with its numpy and pytest
