@@ -3,6 +3,7 @@
 # main window's caption from its Designer file. Written into
 #   <build>/generated/BuildFacts.h   for C++ (target ladder::build_facts)
 #   <build>/BuildFacts.sh            for the scripts (sourced; exports them)
+#   <build>/generated/vantrel-ladder.rc  the Windows version block
 # and given to the tests that need them as environment variables.
 
 set(LADDER_PRODUCT_NAME "Vantrel's Ladder System")
@@ -30,6 +31,9 @@ foreach(fact PRODUCT_NAME MAIN_WINDOW_TITLE)
   set(LADDER_${fact}_SH "'${sh_text}'")
 endforeach()
 
+# The Windows program files' version block.
+set(LADDER_WINDOWS_RESOURCE ${PROJECT_BINARY_DIR}/generated/vantrel-ladder.rc)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vantrel-ladder.rc.in ${LADDER_WINDOWS_RESOURCE} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildFacts.h.in ${PROJECT_BINARY_DIR}/generated/BuildFacts.h @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildFacts.sh.in ${PROJECT_BINARY_DIR}/BuildFacts.sh @ONLY)
 add_library(ladder_build_facts INTERFACE)
