@@ -107,7 +107,7 @@ public:
         written_ = 0;
         failedRow_ = 0;
         try {
-            if (std::optional<ladder::ConversionError> unconverted = ladder::ProcessConvertibleSheet(sheet_)) {
+            if (std::optional<ladder::ConversionError> unconverted = ladder::ProcessConvertibleSheet(sheet_, &results_)) {
                 for (int row = 0; row < 4 && failedRow_ == 0; ++row)
                     if (!ladder::ConvertRating(sheet_.RatingText[row])) failedRow_ = row + 1;
                 if (failureMessage) *failureMessage = unconverted->Message();
@@ -122,6 +122,8 @@ public:
     }
 
     const ladder::RatingSheet& Sheet() const { return sheet_; }
+    // The numbers of the rows written, beside their texts.
+    const ladder::RowResults& Results() const { return results_; }
     unsigned Written() const { return written_; }
     int FailedRow() const { return failedRow_; }
 
@@ -137,6 +139,7 @@ private:
     }
 
     ladder::RatingSheet sheet_;
+    ladder::RowResults results_;
     unsigned written_ = 0;
     int failedRow_ = 0;
 };
@@ -145,17 +148,6 @@ void CopyText(char* target, std::size_t capacity, std::string_view text) {
     const std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
     std::memcpy(target, text.data(), n);
     target[n] = '\0';
-}
-
-std::int32_t Number(const std::string& text) {
-    // The texts are plain decimal integers, the chance with its "%".
-    std::int32_t value = 0;
-    bool negative = false;
-    for (char c : text) {
-        if (c == '-') negative = true;
-        else if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
 }
 
 }  // namespace
@@ -197,9 +189,10 @@ int vantrel_ladder_process(const vantrel_ladder_sheet* sheet, vantrel_ladder_res
         for (int row = 0; row < 4; ++row) {
             if (!(result->rows_written & (1U << row))) continue;
             vantrel_ladder_row& out = result->rows[row];
-            out.win_points = Number(done.WinText[row]);
-            out.loss_points = Number(done.LossText[row]);
-            out.win_percent = Number(done.ProbText[row]);
+            const ladder::RowResult& numbers = runner.Results()[row];
+            out.win_points = numbers.WinPoints;
+            out.loss_points = numbers.LossPoints;
+            out.win_percent = numbers.WinPercent;
             CopyText(out.win_text, sizeof out.win_text, done.WinText[row]);
             CopyText(out.loss_text, sizeof out.loss_text, done.LossText[row]);
             CopyText(out.prob_text, sizeof out.prob_text, done.ProbText[row]);
@@ -239,12 +232,12 @@ ptrdiff_t vantrel_ladder_process_many(const vantrel_ladder_sheet* sheets, size_t
             out.outcome = static_cast<int8_t>(outcome);
             out.rows_written = static_cast<uint8_t>(runner.Written());
             out.failed_row = static_cast<int8_t>(runner.FailedRow());
-            const ladder::RatingSheet& done = runner.Sheet();
             for (int row = 0; row < 4; ++row) {
                 if (!(out.rows_written & (1U << row))) continue;
-                out.win_points[row] = Number(done.WinText[row]);
-                out.loss_points[row] = Number(done.LossText[row]);
-                out.win_percent[row] = Number(done.ProbText[row]);
+                const ladder::RowResult& numbers = runner.Results()[row];
+                out.win_points[row] = numbers.WinPoints;
+                out.loss_points[row] = numbers.LossPoints;
+                out.win_percent[row] = numbers.WinPercent;
             }
             completed += outcome == VANTREL_LADDER_COMPLETED;
         }
