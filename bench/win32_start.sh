@@ -13,27 +13,9 @@ program=$(realpath "$build/ui/win32/vantrel-ladder.exe")
 bare=$(realpath "$build/ui/win32/bare-window.exe")
 reader=$(realpath "$build/ui/win32/tests/read-controls.exe")
 
-work=$(mktemp -d)
-xvfb="" wm=""
-cleanup() {
-  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 20 number <&"$fd"
-export DISPLAY=:$number
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
+source scripts/lib/wine-session.sh
+trap end_wine_session EXIT
+start_wine_session 1280x1024x24
 # The wineserver and the desktop process stay up between the runs, as on a
 # running Windows session.
 wine "$reader" windows >/dev/null

@@ -20,33 +20,14 @@ done
 [[ -x "$calc" ]] || { echo "window-test: no native ladder-calc at $calc" >&2; exit 1; }
 if [[ -n "$shots" ]]; then command -v import >/dev/null || { echo "window-test: import is missing" >&2; exit 1; }; fi
 
-work=$(mktemp -d)
-xvfb="" wm="" pid=""
+source "$(dirname "$0")/../../../scripts/lib/wine-session.sh"
+pid=""
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
+  end_wine_session
 }
 trap cleanup EXIT
-
-# A display of our own.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 20 number <&"$fd"
-export DISPLAY=:$number
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
+start_wine_session 1600x1000x24
 
 failures=0
 check() {  # check WHAT EXPECTED ACTUAL
