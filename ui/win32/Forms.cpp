@@ -21,6 +21,30 @@ constexpr int kFirstMenuId = 50;
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
 constexpr DWORD kAboutStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
+// The designed colours of a client area's controls, and its background.
+// True when the message was one of those and painted is its answer.
+bool PaintDesigned(DesignedControls& controls, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT& painted) {
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+        if (HBRUSH brush = controls.Colours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
+            painted = reinterpret_cast<LRESULT>(brush);
+            return true;
+        }
+        return false;
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(window, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, controls.BackgroundBrush());
+        painted = 1;
+        return true;
+    }
+    }
+    return false;
+}
+
 // The menu items in the order MainWindowDesign lists them; their ids follow.
 struct MenuEntry {
     const MenuItemDesign* item;
@@ -426,22 +450,13 @@ LRESULT CALLBACK MainForm::Proc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 LRESULT CALLBACK MainForm::ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* form = reinterpret_cast<MainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    LRESULT painted = 0;
+    if (form && form->controls_ && PaintDesigned(*form->controls_, window, message, wParam, lParam, painted))
+        return painted;
     if (form && form->controls_) {
         switch (message) {
         case WM_COMMAND:
             return form->Command(LOWORD(wParam));
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLOREDIT:
-            if (HBRUSH brush = form->controls_->Colours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
-                return reinterpret_cast<LRESULT>(brush);
-            break;
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(window, &r);
-            FillRect(reinterpret_cast<HDC>(wParam), &r, form->controls_->BackgroundBrush());
-            return 1;
-        }
         }
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -502,6 +517,9 @@ LRESULT CALLBACK AboutForm::Proc(HWND window, UINT message, WPARAM wParam, LPARA
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* form = reinterpret_cast<AboutForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    LRESULT painted = 0;
+    if (form && form->controls_ && PaintDesigned(*form->controls_, window, message, wParam, lParam, painted))
+        return painted;
     if (form && form->controls_) {
         switch (message) {
         case WM_COMMAND:
@@ -514,17 +532,6 @@ LRESULT CALLBACK AboutForm::Proc(HWND window, UINT message, WPARAM wParam, LPARA
                 }
             }
             return 0;
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            if (HBRUSH brush = form->controls_->Colours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
-                return reinterpret_cast<LRESULT>(brush);
-            break;
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(window, &r);
-            FillRect(reinterpret_cast<HDC>(wParam), &r, form->controls_->BackgroundBrush());
-            return 1;
-        }
         case WM_PAINT: {
             PAINTSTRUCT paint;
             const HDC dc = BeginPaint(window, &paint);
