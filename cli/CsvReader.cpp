@@ -10,6 +10,17 @@ std::size_t CsvReader::Read(const char* bytes, std::size_t length, BatchChunk& c
     char* const out = chunk.bytes.data();
     std::size_t at = chunk.length;
     const char separator = separator_;
+    // A separator or a line end c closes the field: true when the read stops
+    // there, after the first record.
+    const auto closeField = [&](char c) {
+        chunk.length = at;
+        if (c == separator) {
+            EndField(chunk);
+            return false;
+        }
+        EndRecord(chunk, c == '\r');
+        return firstRecordOnly;
+    };
     std::size_t i = 0;
     while (i < length) {
         switch (state_) {
@@ -21,13 +32,8 @@ std::size_t CsvReader::Read(const char* bytes, std::size_t length, BatchChunk& c
                 [[fallthrough]];
             case State::FieldNotBegun: {
                 const char c = bytes[i++];
-                if (c == separator) {
-                    chunk.length = at;
-                    EndField(chunk);
-                } else if (c == '\r' || c == '\n') {
-                    chunk.length = at;
-                    EndRecord(chunk, c == '\r');
-                    if (firstRecordOnly) return i;
+                if (c == separator || c == '\r' || c == '\n') {
+                    if (closeField(c)) return i;
                 } else if (c == '"') {
                     state_ = State::Quoted;
                 } else {
@@ -47,13 +53,7 @@ std::size_t CsvReader::Read(const char* bytes, std::size_t length, BatchChunk& c
                 }
                 if (i == length) continue;
                 ++i;
-                chunk.length = at;
-                if (c == separator) {
-                    EndField(chunk);
-                } else {
-                    EndRecord(chunk, c == '\r');
-                    if (firstRecordOnly) return i;
-                }
+                if (closeField(c)) return i;
                 continue;
             }
             case State::Quoted:
@@ -65,13 +65,8 @@ std::size_t CsvReader::Read(const char* bytes, std::size_t length, BatchChunk& c
                 continue;
             case State::QuoteInQuoted: {
                 const char c = bytes[i++];
-                if (c == separator) {
-                    chunk.length = at;
-                    EndField(chunk);
-                } else if (c == '\r' || c == '\n') {
-                    chunk.length = at;
-                    EndRecord(chunk, c == '\r');
-                    if (firstRecordOnly) return i;
+                if (c == separator || c == '\r' || c == '\n') {
+                    if (closeField(c)) return i;
                 } else {
                     // "" is a quote; a quote before anything else is text too.
                     out[at++] = '"';
