@@ -7,34 +7,19 @@
 #include <vector>
 
 #include "CsvReader.h"
+#include "CsvRecords.h"
 #include "Utf16.h"
 
 namespace {
 
 using ladder::cli::BatchChunk;
 using ladder::cli::CsvReader;
-using Records = std::vector<std::vector<std::string>>;
+using Records = ladder::test::CsvRecords;
 
 // The input read with the separator, handed over in reads cut at the given
 // places.
 Records Read(std::string_view input, char separator, const std::vector<std::size_t>& cuts = {}) {
-    CsvReader reader(separator);
-    BatchChunk chunk;
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        reader.Read(input.data() + from, cut - from, chunk);
-        from = cut;
-    }
-    reader.Read(input.data() + from, input.size() - from, chunk);
-    reader.Finish(chunk);
-    Records records;
-    std::size_t field = 0, start = 0;
-    for (const std::size_t end : chunk.recordEnds) {
-        records.emplace_back();
-        for (; field < end; start = chunk.fieldEnds[field++])
-            records.back().emplace_back(chunk.bytes.data() + start, chunk.fieldEnds[field] - start);
-    }
-    return records;
+    return ladder::test::ReadCsvRecords(input, separator, cuts);
 }
 
 struct Case {

@@ -10,27 +10,16 @@
 #include "ArithmeticEnvironment.h"
 #include "CsvBatch.h"
 #include "CsvReader.h"
+#include "CsvRecords.h"
 #include "FuzzSupport.h"
 
 namespace {
 
 using ladder::fuzz::Broken;
-using Records = std::vector<std::vector<std::string>>;
+using Records = ladder::test::CsvRecords;
 
 Records Read(std::string_view input, char separator, std::size_t cut) {
-    ladder::cli::CsvReader reader(separator);
-    ladder::cli::BatchChunk chunk;
-    reader.Read(input.data(), cut, chunk);
-    reader.Read(input.data() + cut, input.size() - cut, chunk);
-    reader.Finish(chunk);
-    Records records;
-    std::size_t field = 0, start = 0;
-    for (const std::size_t end : chunk.recordEnds) {
-        records.emplace_back();
-        for (; field < end; start = chunk.fieldEnds[field++])
-            records.back().emplace_back(chunk.bytes.data() + start, chunk.fieldEnds[field] - start);
-    }
-    return records;
+    return ladder::test::ReadCsvRecords(input, separator, {cut});
 }
 
 // RFC 4180, written independently of the batch's writer: every field quoted
