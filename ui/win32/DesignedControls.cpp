@@ -66,23 +66,6 @@ int WindowDpi(HWND window) {
     return dpi > 0 ? dpi : 96;
 }
 
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 DesignedControls::DesignedControls(const WindowDesign& design, HWND parent, HINSTANCE instance, int dpi)
     : design_(design), parent_(parent), dpi_(dpi), background_(ColourRef(design.background, COLOR_BTNFACE)) {
     controls_.reserve(static_cast<std::size_t>(design.componentCount));

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Utf8Text.h"
 #include "WindowDesign.h"
 
 namespace ladder::win32 {
@@ -20,9 +21,6 @@ namespace ladder::win32 {
 inline int Scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 
 int WindowDpi(HWND window);
-
-std::wstring Widen(const std::string& utf8);
-std::string Narrow(const std::wstring& text);
 
 struct Control {
     const ComponentDesign* design;
