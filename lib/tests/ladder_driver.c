@@ -76,6 +76,12 @@ static void PrintResult(const vantrel_ladder_result* result) {
     putchar('\n');
 }
 
+static void FreeInputs(struct Input* inputs, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        for (int k = 0; k < 4; ++k) free(inputs[i].texts[k]);
+    free(inputs);
+}
+
 int main(int argc, char** argv) {
     const int many = argc > 1 && strcmp(argv[1], "--many") == 0;
     static char line[1 << 20];
@@ -91,13 +97,15 @@ int main(int argc, char** argv) {
             vantrel_ladder_process(&inputs[i].sheet, &result);
             PrintResult(&result);
         }
+        FreeInputs(inputs, count);
         return 0;
     }
     vantrel_ladder_sheet* sheets = malloc(count * sizeof *sheets);
     vantrel_ladder_summary* summaries = malloc(count * sizeof *summaries);
     for (size_t i = 0; i < count; ++i) sheets[i] = inputs[i].sheet;
     vantrel_ladder_process_many(sheets, count, summaries);
-    for (size_t i = 0; i < count; ++i) {
+    int status = 0;
+    for (size_t i = 0; i < count && status == 0; ++i) {
         const vantrel_ladder_summary* s = &summaries[i];
         memset(&result, 0, offsetof(vantrel_ladder_result, message));
         result.outcome = s->outcome;
@@ -116,10 +124,14 @@ int main(int argc, char** argv) {
             vantrel_ladder_process(&sheets[i], &result);
             if (result.outcome != s->outcome || result.rows_written != s->rows_written) {
                 fprintf(stderr, "sheet %zu: the batch and the single call differ\n", i + 1);
-                return 1;
+                status = 1;
+                break;
             }
         }
         PrintResult(&result);
     }
-    return 0;
+    free(sheets);
+    free(summaries);
+    FreeInputs(inputs, count);
+    return status;
 }
