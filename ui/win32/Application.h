@@ -10,6 +10,10 @@
 
 namespace ladder::win32 {
 
+// Registers a window class of this program unless it already is.
+void RegisterClassOnce(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon, HICON smallIcon,
+                       HBRUSH background);
+
 class Application {
 public:
     Application(HINSTANCE instance, const wchar_t* title);
