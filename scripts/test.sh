@@ -16,6 +16,9 @@
 # Each stage ends with one line saying what it ran and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The system's programs first: a step runs the packaged tool, not a copy that
+# something else put earlier on the path.
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin:$PATH
 
 all=0
 case "${1:-}" in
@@ -68,6 +71,7 @@ run_aarch64() {
 
 total=$SECONDS
 stage "install missing packages" bash scripts/lib/install-deps.sh run test
+stage "the scripts' tools from the lists" bash scripts/lib/check-tools.sh
 stage "default build, tests, package" run_default
 if ((all)); then
   stage "MPFR backend, compared live" run_portable soft
@@ -79,4 +83,5 @@ if ((all)); then
   stage "C, Python and npm packages (100k)" bash scripts/lib/bindings.sh
   stage "Windows build under Wine" bash scripts/windows.sh test
 fi
+stage "every configured tool from the lists" bash scripts/lib/check-tools.sh build/*/
 printf '== %-34s passed in %3d s\n' "all stages" $((SECONDS - total))
