@@ -44,7 +44,7 @@ int RunOneSheet(const CommandLine& command) {
 
     int exitCode = EXIT_SUCCESS;
     SheetRunner runner;
-    runner.Run(input, [&](const RunOutcome& run) {
+    runner.Run(input, [&](const SheetRun& run) {
         if (json) {
             std::string out;
             AppendResultObject(out, run, command.form);
@@ -59,12 +59,10 @@ int RunOneSheet(const CommandLine& command) {
         if (run.failure) {
             exitCode = kExitFailure;
             if (!json) {
-                Complain("row " + std::to_string(FailedRow(run.sheet, run.written)) + ": " +
-                         ForStderr(FailureDisplayText(*run.failure)));
+                Complain("row " + std::to_string(run.failedRow) + ": " + ForStderr(run.ErrorBoxText()));
             }
-        } else if (std::find(run.written.begin(), run.written.end(), true) == run.written.end()) {
-            // Only a sheet without a match completes without writing a row.
-            Complain("no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match");
+        } else if (run.outcome == RunOutcome::NoRowEvaluated) {
+            Complain(std::string(kNoRowEvaluatedMessage));
         }
     });
     return OutputWritten() ? exitCode : kExitUsage;

@@ -10,5 +10,7 @@ namespace ladder::cli {
 int RunOneSheet(const CommandLine& command);
 // A batch of sheets, JSON Lines or CSV.
 int RunBatch(const CommandLine& command);
+// A season of games replayed into standings.
+int RunSeason(const SeasonCommandLine& command);
 
 }  // namespace ladder::cli

@@ -16,22 +16,6 @@ namespace {
 
 constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
-// RFC 4180: a field with the separator, a quote or a line break is quoted,
-// its quotes doubled.
-void AppendField(std::string& out, std::string_view field, char separator) {
-    const char specials[] = {separator, '"', '\r', '\n'};
-    if (field.find_first_of(std::string_view(specials, sizeof specials)) == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // A field's text in a message, cut short on a character boundary.
 std::string Quoted(std::string_view text) {
     std::size_t end = std::min(text.size(), kLongestQuotedInput);
@@ -74,17 +58,17 @@ private:
         if (bytes > kChunkBytes) out.reserve(out.size() + 2 * bytes + kChunkBytes);
         for (std::size_t column = 0; column < std::max(fields_.size(), layout.columns); ++column) {
             if (column > 0) out += separator;
-            if (column < fields_.size()) AppendField(out, fields_[column], separator);
+            if (column < fields_.size()) AppendCsvField(out, fields_[column], separator);
         }
         const std::string problem = ReadSheet(layout);
         if (!problem.empty()) {
             // Every result empty, then the error.
             out.append(4 * kResultColumns.size() + 1, separator);
-            AppendField(out, "row " + std::to_string(rowNumber) + ": " + problem, separator);
+            AppendCsvField(out, "row " + std::to_string(rowNumber) + ": " + problem, separator);
             out += layout.lineEnd;
             return false;
         }
-        runner_.Run(input_, [&](const RunOutcome& run) {
+        runner_.Run(input_, [&](const SheetRun& run) {
             DecimalText number(0);
             for (int row = 0; row < 4; ++row) {
                 if (!run.written[row]) {
@@ -98,7 +82,7 @@ private:
                 }
             }
             out += separator;
-            if (run.failure) AppendField(out, *run.failure, separator);
+            if (run.failure) AppendCsvField(out, *run.failure, separator);
         });
         out += layout.lineEnd;
         return true;
@@ -335,7 +319,7 @@ void CsvBatch::Header(const BatchChunk& fields, bool endsInCr) {
     std::string out(byteOrderMark_ ? kByteOrderMark : "");
     for (std::size_t column = 0; column < header.size(); ++column) {
         if (column > 0) out += separator;
-        AppendField(out, header[column], separator);
+        AppendCsvField(out, header[column], separator);
     }
     for (int row = 1; row <= 4; ++row) {
         for (const ResultColumnInfo& result : kResultColumns) {

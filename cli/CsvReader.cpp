@@ -85,4 +85,18 @@ void CsvReader::Finish(BatchChunk& chunk) {
     if (state_ != State::RowNotBegun) EndRecord(chunk, false);
 }
 
+void AppendCsvField(std::string& out, std::string_view field, char separator) {
+    const char specials[] = {separator, '"', '\r', '\n'};
+    if (field.find_first_of(std::string_view(specials, sizeof specials)) == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 }  // namespace ladder::cli

@@ -13,6 +13,8 @@
 // - At the end of the input, an open record (even inside quotes) ends.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "BatchPipeline.h"
 
@@ -57,5 +59,9 @@ private:
     bool endedRecord_ = false;
     bool firstEndCr_ = false;
 };
+
+// Appends a field as RFC 4180 writes it: quoted when it holds the
+// separator, a quote or a line break, its quotes doubled.
+void AppendCsvField(std::string& out, std::string_view field, char separator);
 
 }  // namespace ladder::cli

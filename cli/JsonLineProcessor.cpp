@@ -287,7 +287,7 @@ bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t line
     out += '{';
     const bool valid = ReadLine(line, length, out);
     if (valid) {
-        runner_.Run(events_->input, [this, &out](const RunOutcome& run) { AppendRowsAndError(out, run, form_); });
+        runner_.Run(events_->input, [this, &out](const SheetRun& run) { AppendRowsAndError(out, run, form_); });
     } else {
         out.resize(start);
         AppendInvalidObject(out, lineNumber, events_->problem);

@@ -88,12 +88,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
     AppendWritten(out, LiteralSize(text), [text](char* at) { return PutLiteral(at, text); });
 }
 
-void AppendResultObject(std::string& out, const RunOutcome& run, RowForm form) {
+void AppendResultObject(std::string& out, const SheetRun& run, RowForm form) {
     out += '{';
     AppendRowsAndError(out, run, form);
 }
 
-void AppendRowsAndError(std::string& out, const RunOutcome& run, RowForm form) {
+void AppendRowsAndError(std::string& out, const SheetRun& run, RowForm form) {
     constexpr std::string_view kRowsStart = "\"rows\": [", kRowsEnd = "], \"error\": ", kNull = "null";
     // A written row: [ and ], and per result its value, quoted as a text,
     // with ", " between.

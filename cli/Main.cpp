@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     const std::variant<ladder::cli::CommandLine, int> parsed = ladder::cli::ParseCommandLine(argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     const auto& command = std::get<ladder::cli::CommandLine>(parsed);
-    return command.mode == ladder::cli::CommandLine::Mode::OneSheet ? ladder::cli::RunOneSheet(command)
-                                                                      : ladder::cli::RunBatch(command);
+    switch (command.mode) {
+        case ladder::cli::CommandLine::Mode::OneSheet: return ladder::cli::RunOneSheet(command);
+        case ladder::cli::CommandLine::Mode::Season: return ladder::cli::RunSeason(command.season);
+        default: return ladder::cli::RunBatch(command);
+    }
 }

@@ -23,14 +23,20 @@ constexpr unsigned kMostDefaultJobs = 8;
 // Usage lines first, then the description; options show only their value's name.
 class HelpFormatter : public CLI::Formatter {
 public:
+    HelpFormatter(const char* usage = kUsage, const char* description = kDescription)
+        : usage_(usage), description_(description) {}
     std::string make_usage(const CLI::App*, std::string) const override {
-        return std::string(kUsage) + "\n" + kDescription;
+        return std::string(usage_) + "\n" + description_;
     }
     std::string make_description(const CLI::App*) const override { return {}; }
     std::string make_option_opts(const CLI::Option* option) const override {
         const std::string& type = option->get_type_name();
         return type.empty() ? std::string() : " " + type;
     }
+
+private:
+    const char* usage_;
+    const char* description_;
 };
 
 // Rows as -m takes them: numbers 1 to 4 separated by commas, none left out.
@@ -75,9 +81,77 @@ std::vector<std::string> NameList(const std::string& list) {
     return names;
 }
 
+// ladder-calc season [OPTIONS] [GAMES]
+std::variant<CommandLine, int> ParseSeasonCommandLine(int argc, char** argv) {
+    CLI::App app{"", "ladder-calc season"};
+    app.allow_windows_style_options(false);
+    app.formatter(std::make_shared<HelpFormatter>(kSeasonUsage, kSeasonDescription));
+    app.footer(kSeasonFooter);
+    app.get_formatter()->column_width(30);
+    app.set_help_flag("-h,--help", "Print this help and exit");
+
+    SeasonCommandLine season;
+    std::vector<std::string> positionals;
+    app.add_option("GAMES", positionals, "The season's games (standard input when missing or \"-\")")->type_name("");
+    bool jsonl = false, csv = false;
+    auto* jsonlFlag = app.add_flag("--jsonl", jsonl, "Write the standings as JSON Lines, one object per player\n"
+                                                     "(they read back as a --status file)");
+    auto* csvFlag = app.add_flag("--csv", csv, "Write the standings as CSV, in the games file's own form\n"
+                                               "(separator, line ends, encoding)");
+    jsonlFlag->excludes(csvFlag);
+    app.add_option("--status", season.statusPath,
+                   "Players carried over from an earlier season: rating and\n"
+                   "games, wins, losses, disconnects (JSON Lines or CSV)")
+        ->type_name("FILE");
+    app.add_option("--start", season.start, "The rating a new player starts with (default 1000)")
+        ->check(CLI::Range(-2147483647, 2147483647).description(""))
+        ->type_name("N");
+    app.add_option("--log", season.logPath,
+                   "Write one JSON line per game: the sheet as built, every\n"
+                   "row's numbers and the points applied")
+        ->type_name("FILE");
+    app.add_option("--plot", season.plotPath, "Draw each player's rating over the season as SVG")->type_name("FILE.svg");
+    std::string players;
+    app.add_option("--players", players, "The players the chart shows, comma separated\n"
+                                         "(default: the ten highest)")
+        ->type_name("NAMES");
+    std::string delimiter;
+    app.add_option("--delimiter", delimiter, "The games' CSV field separator: ',', ';', '\\t' or tab\n"
+                                             "(default: the one that splits the header into the most fields)")
+        ->type_name("C");
+    try {
+        app.parse(argc - 1, argv + 1);
+    } catch (const CLI::Success& done) {
+        const int status = app.exit(done);
+        std::cout.flush();
+        return OutputWritten() ? status : kExitUsage;
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error.what());
+    }
+    if (positionals.size() > 1) return UsageError("season: one GAMES file at most");
+    if (!positionals.empty()) season.gamesPath = positionals.front();
+    if (season.gamesPath.empty()) return UsageError("season: the GAMES file name is empty");
+    season.output = jsonl ? SeasonCommandLine::Output::JsonLines
+                          : csv ? SeasonCommandLine::Output::Csv : SeasonCommandLine::Output::Table;
+    if (!players.empty()) season.players = NameList(players);
+    if (!players.empty() && season.plotPath.empty()) return UsageError("--players needs --plot");
+    if (!delimiter.empty()) {
+        const std::optional<char> separator = SeparatorNamed(delimiter);
+        if (!separator) return UsageError("--delimiter: the separator is ',', ';', '\\t' or tab");
+        season.separator = *separator;
+    } else if (IsTsvName(season.gamesPath)) {
+        season.separator = '\t';
+    }
+    CommandLine command;
+    command.mode = CommandLine::Mode::Season;
+    command.season = std::move(season);
+    return command;
+}
+
 }  // namespace
 
 std::variant<CommandLine, int> ParseCommandLine(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "season") return ParseSeasonCommandLine(argc, argv);
     CLI::App app{"", "ladder-calc"};
     // "/x" is a file name, also where CLI11 would take it for a Windows option.
     app.allow_windows_style_options(false);

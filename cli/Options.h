@@ -2,6 +2,7 @@
 // ladder-calc's command line: the option table, the rules between options,
 // and what they ask for.
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,8 +12,20 @@
 
 namespace ladder::cli {
 
+// ladder-calc season: games replayed into standings.
+struct SeasonCommandLine {
+    enum class Output { Table, JsonLines, Csv };
+    Output output = Output::Table;
+    std::string gamesPath = "-";  // "-" for standard input
+    std::string statusPath;       // empty: none
+    std::int32_t start = 1000;
+    std::string logPath, plotPath;  // empty: none
+    std::vector<std::string> players;  // the chart's; empty: the ten highest
+    char separator = 0;                // 0: found from the header
+};
+
 struct CommandLine {
-    enum class Mode { OneSheet, JsonLines, Csv };
+    enum class Mode { OneSheet, JsonLines, Csv, Season };
     Mode mode = Mode::OneSheet;
     // One sheet.
     std::vector<std::string> ratings;  // rows 1 to 4, as typed
@@ -24,6 +37,8 @@ struct CommandLine {
     CsvSettings csv;
     // Both.
     RowForm form = RowForm::Texts;
+    // A season.
+    SeasonCommandLine season;
 };
 
 // The command line read, or the exit status when it has been dealt with

@@ -30,7 +30,7 @@ inline constexpr std::string_view kErrorColumn = "error";
 
 // One result of a written row (index 0 to 3) in the given form: the sheet's
 // text, or the number formatted into scratch.
-inline std::string_view ResultValue(const RunOutcome& run, int row, const ResultColumnInfo& column, RowForm form,
+inline std::string_view ResultValue(const SheetRun& run, int row, const ResultColumnInfo& column, RowForm form,
                                     DecimalText& scratch) {
     if (form == RowForm::Texts) return (run.sheet.*column.text)[row];
     scratch = DecimalText(run.results[row].*column.number);

@@ -36,7 +36,7 @@ std::string_view StatusText(StatusChoice status) {
 
 }  // namespace
 
-std::string SheetTable(const RunOutcome& run, std::string (*show)(std::string_view)) {
+std::string SheetTable(const SheetRun& run, std::string (*show)(std::string_view)) {
     const RatingSheet& sheet = run.sheet;
     const bool runCompleted = !run.failure;
     const bool anyWritten = std::find(run.written.begin(), run.written.end(), true) != run.written.end();

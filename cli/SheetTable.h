@@ -14,6 +14,6 @@ namespace ladder::cli {
 // before the failure are listed, and nothing at all when there are none.
 // Rating texts are shown through show (for a terminal, with control
 // characters escaped).
-std::string SheetTable(const RunOutcome& run, std::string (*show)(std::string_view) = nullptr);
+std::string SheetTable(const SheetRun& run, std::string (*show)(std::string_view) = nullptr);
 
 }  // namespace ladder::cli

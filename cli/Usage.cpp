@@ -10,7 +10,9 @@ const char* const kUsage =
     "Usage: ladder-calc [OPTIONS] RATING [RATING [RATING [RATING]]]\n"
     "       ladder-calc --jsonl [FILE] [--numbers] [-j N]\n"
     "       ladder-calc --csv [FILE] [--numbers] [-j N] [--delimiter C] [--rating-columns NAMES]\n"
-    "                         [--status-columns NAMES]\n";
+    "                         [--status-columns NAMES]\n"
+    "       ladder-calc season [--jsonl | --csv] [--status FILE] [--start N] [--log FILE]\n"
+    "                          [--plot FILE.svg] [--players NAMES] [--delimiter C] [GAMES]\n";
 
 const char* const kDescription =
     "Rating points of ranked (\"ladder\") games, exactly as the calculator's \"Processar\"\n"
@@ -68,5 +70,37 @@ const char* const kFooter =
     "standard error, after the rows written before it); 2 on a usage error, an\n"
     "input or output error, or a batch with any invalid line or row; 130 or 143\n"
     "when SIGINT or SIGTERM stopped a batch (the lines read before are answered).";
+
+const char* const kSeasonUsage =
+    "Usage: ladder-calc season [--jsonl | --csv] [--status FILE] [--start N] [--log FILE]\n"
+    "                          [--plot FILE.svg] [--players NAMES] [--delimiter C] [GAMES]\n";
+
+const char* const kSeasonDescription =
+    "A ladder's season: the games of GAMES in file order, each the calculator's\n"
+    "\"Processar\" on the sheet of its players (rows 1 to 4 in the order listed, each\n"
+    "rated as it stands then, \"MAIS de 30 jogos\" from its 30th game on). The winner\n"
+    "gains its Ganha points, every other player loses its Perde points. The standings\n"
+    "list the players by rating, highest first (equal ratings by name).\n";
+
+const char* const kSeasonFooter =
+    "GAMES as JSON Lines, one game per line (other members, such as a date, ignored):\n"
+    "  {\"game\": \"g1\", \"players\": [\"ana\", \"bruno\"], \"winner\": \"ana\", \"disconnected\": []}\n"
+    "or as CSV with the columns game, player1 to player4, winner and disconnected\n"
+    "(names separated by \"|\"); the separator, a byte order mark and UTF-16 are found\n"
+    "as with --csv. A game has 2 to 4 players; its disconnected players lose.\n"
+    "\n"
+    "A game that breaks a rule refuses the whole season, and nothing is written: fewer\n"
+    "than 2 or more than 4 players, a player listed twice, no winner, a winner who is\n"
+    "not a player of the game or who disconnected, a line that cannot be read, a sheet\n"
+    "that fails, or a rating of 0 that would leave a seat empty.\n"
+    "\n"
+    "Examples:\n"
+    "  ladder-calc season games.jsonl                    the standings as a table\n"
+    "  ladder-calc season --jsonl games.jsonl > end.jsonl\n"
+    "  ladder-calc season --status end.jsonl next.jsonl  carry the players over\n"
+    "  ladder-calc season --plot chart.svg games.csv     and draw the ratings\n"
+    "\n"
+    "Exit status: 0 on success; 1 when a game refuses the season; 2 on a usage\n"
+    "error or an input or output error.";
 
 }  // namespace ladder::cli

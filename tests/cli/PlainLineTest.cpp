@@ -22,8 +22,8 @@ struct Answers {
 // The line processed both ways (each processor parses in place, so each
 // gets a copy with the byte after the line).
 Answers BothWays(std::string_view line) {
-    static JsonLineProcessor withShortcut(ladder::cli::RowForm::Texts, true);
-    static JsonLineProcessor fullOnly(ladder::cli::RowForm::Texts, false);
+    static JsonLineProcessor withShortcut(ladder::RowForm::Texts, true);
+    static JsonLineProcessor fullOnly(ladder::RowForm::Texts, false);
     Answers answers;
     std::string first(line), second(line);
     first.push_back('\n');
@@ -35,7 +35,7 @@ Answers BothWays(std::string_view line) {
 }
 
 bool TakesShortcut(std::string_view line) {
-    ladder::cli::SheetInput input;
+    ladder::SheetInput input;
     return ladder::cli::ReadPlainSheetLine(line, input);
 }
 

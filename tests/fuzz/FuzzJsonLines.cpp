@@ -307,7 +307,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ladder::cli::JsonLineProcessor processor;
     // The same lines without the shortcut for plain lines: the same answers.
-    static ladder::cli::JsonLineProcessor fullReader(ladder::cli::RowForm::Texts, false);
+    static ladder::cli::JsonLineProcessor fullReader(ladder::RowForm::Texts, false);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     std::string expected;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ladder::cli {
+namespace ladder {
 
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.
@@ -17,4 +17,4 @@ bool IsValidUtf8(std::string_view text);
 // cursor, recolour or retitle the window) instead of showing them.
 std::string EscapeControls(std::string_view text);
 
-}  // namespace ladder::cli
+}  // namespace ladder

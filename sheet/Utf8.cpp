@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace ladder::cli {
+namespace ladder {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string EscapeControls(std::string_view text) {
     return shown;
 }
 
-}  // namespace ladder::cli
+}  // namespace ladder

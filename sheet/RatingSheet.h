@@ -47,7 +47,12 @@ inline constexpr std::size_t kShortestUnquotableRating = kLongestMessage - 1 - k
 
 class ConversionError : public Failure {
 public:
-    explicit ConversionError(std::string_view ratingText);
+    // row: the sheet's row (1 to 4) whose text it is, 0 when not known.
+    explicit ConversionError(std::string_view ratingText, int row = 0);
+    int Row() const { return row_; }
+
+private:
+    int row_;
 };
 
 // A rating as typed: leading blanks, an optional sign and decimal digits

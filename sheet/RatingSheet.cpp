@@ -87,7 +87,8 @@ std::size_t CharacterCount(std::string_view text) {
     return count;
 }
 
-ConversionError::ConversionError(std::string_view ratingText) : Failure(ConversionMessage(ratingText)) {}
+ConversionError::ConversionError(std::string_view ratingText, int row)
+    : Failure(ConversionMessage(ratingText)), row_(row) {}
 
 std::optional<std::int32_t> ConvertRating(std::string_view text) {
     std::int32_t value = 0;
@@ -119,7 +120,7 @@ std::string& RatingSheet::ResultText(int rowIndex, ResultColumn column) {
 std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results) {
     Ratings ratings{};
     for (int row = 0; row < 4; ++row)
-        if (!Convert(sheet.RatingText[row], ratings[row])) return ConversionError(sheet.RatingText[row]);
+        if (!Convert(sheet.RatingText[row], ratings[row])) return ConversionError(sheet.RatingText[row], row + 1);
 
     const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
     // One evaluation for the whole run: what seats share is worked out once.

@@ -1,10 +1,9 @@
 #include "SheetRun.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
-namespace ladder::cli {
+namespace ladder {
 
 namespace {
 
@@ -25,10 +24,4 @@ std::string_view SheetRunner::TextToRun(std::string_view text) {
     return standIn_;
 }
 
-int FailedRow(const RatingSheet& sheet, const RowsWritten& written) {
-    for (int row = 0; row < 4; ++row)
-        if (!ConvertRating(sheet.RatingText[row])) return row + 1;
-    return static_cast<int>(std::count(written.begin(), written.end(), true)) + 1;
-}
-
-}  // namespace ladder::cli
+}  // namespace ladder
