@@ -64,7 +64,7 @@ int RunOneSheet(const CommandLine& command) {
             }
         } else if (std::find(run.written.begin(), run.written.end(), true) == run.written.end()) {
             // Only a sheet without a match completes without writing a row.
-            Complain("no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match");
+            Complain(std::string(kNoRowEvaluated));
         }
     });
     return OutputWritten() ? exitCode : kExitUsage;

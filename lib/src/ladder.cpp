@@ -118,6 +118,12 @@ public:
         } catch (const ladder::Failure& failure) {
             return Failed(VANTREL_LADDER_OTHER_FAILURE, failure, failureMessage);
         }
+        // Completed without a row: a sheet without a match, which the window
+        // answers by writing nothing.
+        if (written_ == 0) {
+            if (failureMessage) *failureMessage = ladder::kNoRowEvaluated;
+            return VANTREL_LADDER_NO_ROW_EVALUATED;
+        }
         return VANTREL_LADDER_COMPLETED;
     }
 
@@ -198,7 +204,9 @@ int vantrel_ladder_process(const vantrel_ladder_sheet* sheet, vantrel_ladder_res
             CopyText(out.prob_text, sizeof out.prob_text, done.ProbText[row]);
         }
         if (outcome != VANTREL_LADDER_COMPLETED) {
-            const std::string display = ladder::FailureDisplayText(message);
+            // No error box for a run without a row: the window shows nothing.
+            const std::string display =
+                outcome == VANTREL_LADDER_NO_ROW_EVALUATED ? std::string() : ladder::FailureDisplayText(message);
             CopyText(result->message, sizeof result->message, message);
             CopyText(result->display_text, sizeof result->display_text, display);
             result->message_length = std::strlen(result->message);

@@ -67,6 +67,11 @@ void ProcessSheet(RatingSheet& sheet);
 // numbers are stored there too, before its texts are written.
 std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results = nullptr);
 
+// What ladder-calc and the library say of a run that completes without
+// writing a row: only a sheet without a match does that.
+inline constexpr std::string_view kNoRowEvaluated =
+    "no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match";
+
 // The decimal text of a value: its digits without leading zeros, "-" first
 // when it is negative, then the suffix (at most four characters), and
 // nothing that depends on the locale. Held in place: writing one allocates
