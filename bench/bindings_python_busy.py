@@ -2,9 +2,12 @@
 """process_many beside a busy Python thread: the wall time of one batch of
 generate_sheets.py's sheets alone, and again while another thread of the
 same interpreter runs pure Python all along (best of the rounds each).
-A batch that held the interpreter lock at times would wait for the busy
-thread at each taking; one that releases it once for the whole run does not.
-Goal: beside the busy thread at most 1.5 times the time alone.
+A batch that took the interpreter lock back at times would wait for the busy
+thread at each taking (its switch interval, 5 ms); one that releases it once
+for the whole run does not. Goal: beside the busy thread at most 1.5 times
+the time alone. The two threads need two cores: on a loaded machine the busy
+one takes the batch's processor time too, which the batch's own CPU time,
+also shown, leaves out.
 
 usage: bindings_python_busy.py [SHEETS] [ROUNDS]    (defaults 1000000 and 3)"""
 
@@ -27,9 +30,11 @@ def busy(stop):
 
 
 def timed_batch(ratings, statuses):
-    start = time.perf_counter()
+    """Wall time, and the calling thread's own CPU time (which a shared,
+    loaded machine does not inflate)."""
+    start, start_cpu = time.perf_counter(), time.thread_time()
     vantrel_ladder.process_many(ratings, statuses)
-    return time.perf_counter() - start
+    return time.perf_counter() - start, time.thread_time() - start_cpu
 
 
 def main():
@@ -50,9 +55,10 @@ def main():
         finally:
             stop.set()
             thread.join()
-    ratio = min(beside) / min(alone)
-    print("process_many, %d sheets: alone %.3f s, beside a busy thread %.3f s (wall, best of %d); ratio %.2f "
-          "(goal <= 1.5)" % (count, min(alone), min(beside), rounds, ratio))
+    (wall_alone, cpu_alone), (wall_beside, cpu_beside) = min(alone), min(beside)
+    print("process_many, %d sheets, best of %d: alone %.3f s, beside a busy thread %.3f s (wall); ratio %.2f "
+          "(goal <= 1.5); the batch's own CPU %.3f s and %.3f s" %
+          (count, rounds, wall_alone, wall_beside, wall_beside / wall_alone, cpu_alone, cpu_beside))
     return 0
 
 

@@ -7,12 +7,18 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vantrel/ladder.h"
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace py = pybind11;
 
@@ -34,22 +40,89 @@ bool IsBoolean(PyObject* item) {
     return PyBool_Check(item) || std::strcmp(Py_TYPE(item)->tp_name, "numpy.bool_") == 0;
 }
 
+// Memory for a batch's copies: a million sheets take tens of megabytes, which
+// on small pages cost tens of thousands of page faults. Large blocks ask for
+// huge pages, as NumPy's arrays do.
+class Block {
+public:
+    Block() = default;
+    explicit Block(std::size_t bytes) {
+        constexpr std::size_t kHuge = std::size_t{2} << 20;
+        if (bytes >= kHuge) {
+            size_ = (bytes + kHuge - 1) / kHuge * kHuge;
+            data_ = static_cast<char*>(std::aligned_alloc(kHuge, size_));
+#ifdef MADV_HUGEPAGE
+            if (data_) madvise(data_, size_, MADV_HUGEPAGE);
+#endif
+        } else {
+            size_ = bytes ? bytes : 1;
+            data_ = static_cast<char*>(std::malloc(size_));
+        }
+        if (!data_) throw std::bad_alloc();
+    }
+    Block(Block&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    Block& operator=(Block&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    ~Block() { std::free(data_); }
+    char* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Holds the sheets of a call and the texts they point into. While the arena
+// grows, a text's pointer holds its offset there plus one; Fix() makes it a
+// pointer once the arena is complete. Nothing else per text: a batch of a
+// million sheets copies no more than it must.
+struct Sheets {
+    vantrel_ladder_sheet* sheets = nullptr;
+    std::size_t count = 0;
+
+    // Uninitialised: each sheet is cleared as it is read.
+    void Resize(std::size_t n) {
+        block_ = Block(n * sizeof(vantrel_ladder_sheet));
+        sheets = reinterpret_cast<vantrel_ladder_sheet*>(block_.Data());
+        count = n;
+    }
+    void AddText(vantrel_ladder_sheet& sheet, int row, const char* text, std::size_t length) {
+        // Even an empty text needs an arena to point into: a null pointer
+        // would make the row's integer rating count instead.
+        if (!arena_.Data() || arena_.Size() - used_ < length) {
+            Block grown(std::max(2 * arena_.Size(), used_ + length + 4096));
+            if (used_) std::memcpy(grown.Data(), arena_.Data(), used_);
+            arena_ = std::move(grown);
+        }
+        sheet.rating_length[row] = length;
+        sheet.rating_text[row] = reinterpret_cast<const char*>(used_ + 1);
+        if (length) std::memcpy(arena_.Data() + used_, text, length);
+        used_ += length;
+    }
+    void Fix() {
+        for (std::size_t i = 0; i < count; ++i)
+            for (const char*& text : sheets[i].rating_text)
+                if (text) text = arena_.Data() + (reinterpret_cast<std::uintptr_t>(text) - 1);
+    }
+
+private:
+    Block block_, arena_;
+    std::size_t used_ = 0;
+};
+
 // A rating: text as typed, or integer. An integer beyond 32 bits is run as
 // its decimal text, which the calculator rejects as ladder-calc does.
-// Texts are copied into arena (offset kept), as pointers are only set once it
-// has stopped growing.
-void ReadRating(PyObject* item, vantrel_ladder_sheet& sheet, int row, std::string& arena,
-                std::vector<std::pair<std::size_t, int>>& textsAt, std::size_t sheetIndex) {
+void ReadRating(PyObject* item, vantrel_ladder_sheet& sheet, int row, Sheets& into) {
     if (PyUnicode_Check(item)) {
         Py_ssize_t length = 0;
         const char* text = PyUnicode_AsUTF8AndSize(item, &length);
         if (!text) throw py::error_already_set();
         if (std::memchr(text, '\0', static_cast<std::size_t>(length)))
             throw py::value_error("a rating text holds a NUL character");
-        sheet.rating_length[row] = static_cast<std::size_t>(length);
-        sheet.rating_text[row] = reinterpret_cast<const char*>(arena.size() + 1);  // set later
-        textsAt.emplace_back(sheetIndex, row);
-        arena.append(text, static_cast<std::size_t>(length));
+        into.AddText(sheet, row, text, static_cast<std::size_t>(length));
         return;
     }
     if (IsBoolean(item) || !PyIndex_Check(item))
@@ -66,9 +139,8 @@ void ReadRating(PyObject* item, vantrel_ladder_sheet& sheet, int row, std::strin
     py::str text = py::str(index);
     Py_ssize_t length = 0;
     const char* bytes = PyUnicode_AsUTF8AndSize(text.ptr(), &length);
-    sheet.rating_length[row] = static_cast<std::size_t>(length);
-    textsAt.emplace_back(sheetIndex, row);
-    arena.append(bytes, static_cast<std::size_t>(length));
+    if (!bytes) throw py::error_already_set();
+    into.AddText(sheet, row, bytes, static_cast<std::size_t>(length));
 }
 
 void ReadStatus(PyObject* item, vantrel_ladder_sheet& sheet, int row) {
@@ -84,23 +156,6 @@ void ReadStatus(PyObject* item, vantrel_ladder_sheet& sheet, int row) {
     sheet.status[row] = static_cast<std::int32_t>(value);
 }
 
-// Holds the sheets of a call and the texts they point into.
-struct Sheets {
-    std::vector<vantrel_ladder_sheet> sheets;
-    std::string arena;
-    std::vector<std::pair<std::size_t, int>> textsAt;  // (sheet, row) of each text, in arena order
-
-    // Points each text into the arena, now that it is complete.
-    void Fix() {
-        std::size_t at = 0;
-        for (const auto& [index, row] : textsAt) {
-            vantrel_ladder_sheet& sheet = sheets[index];
-            sheet.rating_text[row] = arena.data() + at;
-            at += sheet.rating_length[row];
-        }
-    }
-};
-
 void ReadSheet(PyObject* ratings, PyObject* statuses, Sheets& into, std::size_t index) {
     vantrel_ladder_sheet& sheet = into.sheets[index];
     std::memset(&sheet, 0, sizeof sheet);
@@ -112,7 +167,7 @@ void ReadSheet(PyObject* ratings, PyObject* statuses, Sheets& into, std::size_t 
     if (count < 1 || count > 4) throw py::value_error("one to four ratings");
     PyObject** items = PySequence_Fast_ITEMS(fast.ptr());
     for (Py_ssize_t row = 0; row < count; ++row)
-        ReadRating(items[row], sheet, static_cast<int>(row), into.arena, into.textsAt, index);
+        ReadRating(items[row], sheet, static_cast<int>(row), into);
     if (statuses == Py_None) return;
     py::object fastStatus = py::reinterpret_steal<py::object>(PySequence_Fast(statuses, "statuses must be a sequence"));
     if (!fastStatus) throw py::error_already_set();
@@ -172,7 +227,7 @@ py::list RowsOf(const vantrel_ladder_result& result) {
 
 py::object Process(py::handle ratings, py::handle statuses) {
     Sheets sheets;
-    sheets.sheets.resize(1);
+    sheets.Resize(1);
     ReadSheet(ratings.ptr(), statuses.ptr(), sheets, 0);
     sheets.Fix();
     // About 33 KB, most of it the room for a message: not on the stack of a
@@ -262,9 +317,7 @@ public:
                 }
                 text = std::to_string(value);
             }
-            sheet.rating_length[row] = text.size();
-            into.textsAt.emplace_back(index, row);
-            into.arena += text;
+            into.AddText(sheet, row, text.data(), text.size());
         }
     }
 
@@ -319,21 +372,39 @@ py::object AsList(py::handle object) {
     return object.attr("tolist")();
 }
 
-py::bytearray Bytes(std::size_t size) {
-    PyObject* bytes = PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size));
-    if (!bytes) throw py::error_already_set();
-    return py::reinterpret_steal<py::bytearray>(bytes);
-}
+// A writable, contiguous buffer of exactly size bytes, held while it is written.
+class Output {
+public:
+    Output(py::handle object, std::size_t size) {
+        if (PyObject_GetBuffer(object.ptr(), &view_, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0)
+            throw py::error_already_set();
+        if (static_cast<std::size_t>(view_.len) != size) {
+            PyBuffer_Release(&view_);
+            throw py::value_error("an output buffer of the wrong size");
+        }
+    }
+    ~Output() { PyBuffer_Release(&view_); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    template <typename T>
+    T* As() const {
+        return static_cast<T*>(view_.buf);
+    }
+
+private:
+    Py_buffer view_{};
+};
 
 // Sheets a batch runs at a time, so each batch's summaries stay in the
 // processor's caches.
 constexpr std::size_t kChunk = 1024;
 
 // Every sheet is read first, with the interpreter lock held; the whole batch
-// then runs without it, in one stretch. Returns (written, win, loss, percent,
-// outcome, failed_row, messages): bytearrays of bool (n, 4), int32 (n, 4)
-// three times, int8 (n,) twice, and a list.
-py::object ProcessMany(py::handle ratings, py::handle statuses) {
+// then runs without it, in one stretch. allocate(n) gives the result's arrays
+// (written, win, loss, percent, outcome, failed_row: bool (n, 4), int32
+// (n, 4) three times, int8 (n,) twice, as contiguous writable buffers).
+// Returns (those arrays, the messages).
+py::object ProcessMany(py::handle ratings, py::handle statuses, py::function allocate) {
     IntegerMatrix integers;
     const bool integerArray = integers.Open(ratings.ptr());
     py::object ratingList, fastRatings, fastStatuses;
@@ -362,7 +433,7 @@ py::object ProcessMany(py::handle ratings, py::handle statuses) {
 
     const std::size_t n = static_cast<std::size_t>(count);
     Sheets all;
-    all.sheets.resize(n);
+    all.Resize(n);
     for (py::ssize_t i = 0; i < count; ++i) {
         const std::size_t j = static_cast<std::size_t>(i);
         try {
@@ -379,14 +450,17 @@ py::object ProcessMany(py::handle ratings, py::handle statuses) {
     }
     all.Fix();
 
-    py::bytearray written = Bytes(4 * n), win = Bytes(16 * n), loss = Bytes(16 * n), percent = Bytes(16 * n),
-                  outcome = Bytes(n), failedRow = Bytes(n);
-    auto* w = reinterpret_cast<std::uint8_t*>(PyByteArray_AS_STRING(written.ptr()));
-    auto* wp = reinterpret_cast<std::int32_t*>(PyByteArray_AS_STRING(win.ptr()));
-    auto* lp = reinterpret_cast<std::int32_t*>(PyByteArray_AS_STRING(loss.ptr()));
-    auto* pp = reinterpret_cast<std::int32_t*>(PyByteArray_AS_STRING(percent.ptr()));
-    auto* o = reinterpret_cast<std::int8_t*>(PyByteArray_AS_STRING(outcome.ptr()));
-    auto* f = reinterpret_cast<std::int8_t*>(PyByteArray_AS_STRING(failedRow.ptr()));
+    // The result's arrays come from the caller (NumPy's where it is there).
+    py::tuple arrays = allocate(count);
+    if (arrays.size() != 6) throw py::value_error("allocate gives six arrays");
+    const Output written(arrays[0], 4 * n), win(arrays[1], 16 * n), loss(arrays[2], 16 * n),
+        percent(arrays[3], 16 * n), outcome(arrays[4], n), failedRow(arrays[5], n);
+    auto* w = written.As<std::uint8_t>();
+    auto* wp = win.As<std::int32_t>();
+    auto* lp = loss.As<std::int32_t>();
+    auto* pp = percent.As<std::int32_t>();
+    auto* o = outcome.As<std::int8_t>();
+    auto* f = failedRow.As<std::int8_t>();
     // The messages of the sheets that did not complete, in sheet order.
     std::vector<std::pair<std::size_t, std::string>> messages;
     std::size_t invalid = n;
@@ -433,7 +507,7 @@ py::object ProcessMany(py::handle ratings, py::handle statuses) {
         if (!text) throw py::error_already_set();
         PyList_SetItem(list.ptr(), static_cast<Py_ssize_t>(i), text);
     }
-    return py::make_tuple(written, win, loss, percent, outcome, failedRow, list);
+    return py::make_tuple(arrays, list);
 }
 
 }  // namespace
@@ -452,6 +526,6 @@ PYBIND11_MODULE(_native, m) {
           "missing ones 0. Returns a Result: rows, four entries, a Row or None; outcome\n"
           "(COMPLETED, or NO_ROW_EVALUATED for a sheet without a match); message.\n"
           "Raises ConversionError or FloatOverflowError, each with message and rows.");
-    m.def("process_many", &ProcessMany, py::arg("ratings"), py::arg("statuses"));
+    m.def("process_many", &ProcessMany, py::arg("ratings"), py::arg("statuses"), py::arg("allocate"));
     m.def("library_version", [] { return std::string(vantrel_ladder_version()); });
 }

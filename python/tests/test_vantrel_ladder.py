@@ -38,6 +38,7 @@ FAILURES = [
     (["20000", "0"], FloatOverflowError, "Floating point overflow", [row(0, 20, 100), None, None, None], 2),
     (["0", "20000"], FloatOverflowError, "Floating point overflow", [None] * 4, 1),
     (["1000", "1000", ""], ConversionError, "'' is not a valid integer value", [None] * 4, 3),
+    ([""], ConversionError, "'' is not a valid integer value", [None] * 4, 1),
     ([1, 2, 3, 2**31], ConversionError, "'2147483648' is not a valid integer value", [None] * 4, 4),
     ([-2**31], ConversionError, "'-2147483648' is not a valid integer value", [None] * 4, 1),
     (["caf\u00e9 50%"], ConversionError, "'caf\u00e9 50%' is not a valid integer value", [None] * 4, 1),

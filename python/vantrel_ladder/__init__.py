@@ -140,12 +140,24 @@ def _numpy() -> Any:
     return numpy
 
 
-def _view(data: bytearray, numpy: Any, dtype: str, shape: tuple) -> Any:
+# The result's arrays: NumPy's dtype, memoryview's format, bytes and rows per sheet.
+_ARRAYS = (("bool", "?", 1, 4), ("int32", "i", 4, 4), ("int32", "i", 4, 4), ("int32", "i", 4, 4),
+           ("int8", "b", 1, 1), ("int8", "b", 1, 1))
+
+
+def _allocate(n: int) -> tuple:
+    # NumPy's arrays where it is installed, else bytearrays.
+    numpy = _numpy()
     if numpy is not None:
-        return numpy.frombuffer(data, dtype=dtype).reshape(shape)
-    form = {"bool": "?", "int32": "i", "int8": "b"}[dtype]
+        return tuple(numpy.empty((n, rows) if rows > 1 else n, dtype=dtype) for dtype, _, _, rows in _ARRAYS)
+    return tuple(bytearray(n * size * rows) for _, _, size, rows in _ARRAYS)
+
+
+def _view(array: Any, form: str, rows: int, n: int) -> Any:
+    if not isinstance(array, bytearray):
+        return array
     # A memoryview takes no shape with a 0 in it.
-    return memoryview(data).cast(form, shape) if len(data) else memoryview(data).cast(form)
+    return memoryview(array).cast(form, (n, rows) if rows > 1 else (n,)) if n else memoryview(array).cast(form)
 
 
 def process_many(ratings: Any, statuses: Any = None) -> ManyResults:
@@ -156,12 +168,9 @@ def process_many(ratings: Any, statuses: Any = None) -> ManyResults:
     sheet's failures do not raise: they are in the result. A wrong argument
     raises TypeError or ValueError naming the sheet's index. The whole batch
     runs without the interpreter lock."""
-    written, win, loss, percent, outcome, failed_row, messages = _native.process_many(ratings, statuses)
-    numpy = _numpy()
+    arrays, messages = _native.process_many(ratings, statuses, _allocate)
     n = len(messages)
-    return ManyResults(_view(written, numpy, "bool", (n, 4)), _view(win, numpy, "int32", (n, 4)),
-                       _view(loss, numpy, "int32", (n, 4)), _view(percent, numpy, "int32", (n, 4)),
-                       _view(outcome, numpy, "int8", (n,)), _view(failed_row, numpy, "int8", (n,)), messages)
+    return ManyResults(*(_view(array, form, rows, n) for array, (_, form, _, rows) in zip(arrays, _ARRAYS)), messages)
 
 
 def library_version() -> str:
