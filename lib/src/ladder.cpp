@@ -3,14 +3,17 @@
 
 #include "vantrel/ladder.h"
 
+#include <array>
 #include <cfenv>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ArithmeticEnvironment.h"
-#include "RatingSheet.h"
+#include "SheetRun.h"
+#include "Utf8.h"
 
 #define VANTREL_LADDER_STRINGIFY2(x) #x
 #define VANTREL_LADDER_STRINGIFY(x) VANTREL_LADDER_STRINGIFY2(x)
@@ -43,105 +46,58 @@ private:
     std::fenv_t callers_;
 };
 
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t extra;
-        std::uint32_t code;
-        if (c >= 0xC2 && c <= 0xDF) extra = 1, code = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2, code = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3, code = c & 0x07;
-        else return false;
-        if (n - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            code = (code << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond U+10FFFF.
-        if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (extra == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 bool IsValidSheet(const vantrel_ladder_sheet& sheet) {
     for (int row = 0; row < 4; ++row) {
         if (sheet.status[row] != 0 && sheet.status[row] != 1) return false;
         if (const char* text = sheet.rating_text[row]) {
             const std::string_view view(text, sheet.rating_length[row]);
-            if (view.find('\0') != std::string_view::npos || !IsValidUtf8(view)) return false;
+            if (view.find('\0') != std::string_view::npos || !ladder::IsValidUtf8(view)) return false;
         }
     }
     return true;
 }
 
-// One worker per call (or per batch): its sheet's texts are reused from run
-// to run, so a batch allocates nothing once they have grown.
+int OutcomeCode(ladder::RunOutcome outcome) {
+    switch (outcome) {
+        case ladder::RunOutcome::Completed: return VANTREL_LADDER_COMPLETED;
+        case ladder::RunOutcome::NoRowEvaluated: return VANTREL_LADDER_NO_ROW_EVALUATED;
+        case ladder::RunOutcome::ConversionFailure: return VANTREL_LADDER_CONVERSION_ERROR;
+        case ladder::RunOutcome::FloatOverflow: return VANTREL_LADDER_FLOAT_OVERFLOW;
+        case ladder::RunOutcome::OtherFailure: break;
+    }
+    return VANTREL_LADDER_OTHER_FAILURE;
+}
+
+unsigned WrittenBits(const ladder::RowsWritten& written) {
+    unsigned bits = 0;
+    for (int row = 0; row < 4; ++row) bits |= written[row] ? 1U << row : 0U;
+    return bits;
+}
+
+// One worker per call (or per batch): the shared run over a sheet whose
+// texts are reused from run to run.
 class Runner {
 public:
-    Runner() {
-        sheet_.OnResultWritten = [this](int rowIndex, ResultColumn, const std::string&) {
-            written_ |= 1U << rowIndex;
-        };
-    }
-
-    // Runs a valid sheet; failure gets the message of a failure. Returns the outcome.
-    int Run(const vantrel_ladder_sheet& input, std::string* failureMessage) {
+    // Runs a valid sheet; report(const ladder::SheetRun&) sees how it went.
+    template <typename Report>
+    void Run(const vantrel_ladder_sheet& input, Report&& report) {
+        ladder::SheetInput sheet;
         for (int row = 0; row < 4; ++row) {
             if (const char* text = input.rating_text[row]) {
-                ladder::ReplaceText(sheet_.RatingText[row], std::string_view(text, input.rating_length[row]));
+                sheet.ratingTexts[row] = std::string_view(text, input.rating_length[row]);
             } else {
-                ladder::ReplaceText(sheet_.RatingText[row], ladder::DecimalText(input.rating[row]).View());
+                numbers_[row] = ladder::DecimalText(input.rating[row]);
+                sheet.ratingTexts[row] = numbers_[row].View();
             }
-            sheet_.Status[row] = input.status[row] ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+            sheet.statuses[row] = input.status[row] ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
         }
-        written_ = 0;
-        failedRow_ = 0;
-        try {
-            if (std::optional<ladder::ConversionError> unconverted = ladder::ProcessConvertibleSheet(sheet_, &results_)) {
-                for (int row = 0; row < 4 && failedRow_ == 0; ++row)
-                    if (!ladder::ConvertRating(sheet_.RatingText[row])) failedRow_ = row + 1;
-                if (failureMessage) *failureMessage = unconverted->Message();
-                return VANTREL_LADDER_CONVERSION_ERROR;
-            }
-        } catch (const ladder::FloatOverflowError& failure) {
-            return Failed(VANTREL_LADDER_FLOAT_OVERFLOW, failure, failureMessage);
-        } catch (const ladder::Failure& failure) {
-            return Failed(VANTREL_LADDER_OTHER_FAILURE, failure, failureMessage);
-        }
-        return VANTREL_LADDER_COMPLETED;
+        runner_.Run(sheet, std::forward<Report>(report));
     }
-
-    const ladder::RatingSheet& Sheet() const { return sheet_; }
-    // The numbers of the rows written, beside their texts.
-    const ladder::RowResults& Results() const { return results_; }
-    unsigned Written() const { return written_; }
-    int FailedRow() const { return failedRow_; }
 
 private:
-    int Failed(int outcome, const ladder::Failure& failure, std::string* failureMessage) {
-        // Seats are evaluated in row order from row 1: the failing row is the
-        // first one not written.
-        int row = 1;
-        while (written_ & (1U << (row - 1))) ++row;
-        failedRow_ = row;
-        if (failureMessage) *failureMessage = failure.Message();
-        return outcome;
-    }
-
-    ladder::RatingSheet sheet_;
-    ladder::RowResults results_;
-    unsigned written_ = 0;
-    int failedRow_ = 0;
+    ladder::SheetRunner runner_;
+    std::array<ladder::DecimalText, 4> numbers_{ladder::DecimalText(0), ladder::DecimalText(0),
+                                                 ladder::DecimalText(0), ladder::DecimalText(0)};
 };
 
 void CopyText(char* target, std::size_t capacity, std::string_view text) {
@@ -180,30 +136,32 @@ int vantrel_ladder_process(const vantrel_ladder_sheet* sheet, vantrel_ladder_res
     try {
         CalculatorEnvironment environment;
         Runner runner;
-        std::string message;
-        const int outcome = runner.Run(*sheet, &message);
-        const ladder::RatingSheet& done = runner.Sheet();
-        result->outcome = outcome;
-        result->rows_written = runner.Written();
-        result->failed_row = runner.FailedRow();
-        for (int row = 0; row < 4; ++row) {
-            if (!(result->rows_written & (1U << row))) continue;
-            vantrel_ladder_row& out = result->rows[row];
-            const ladder::RowResult& numbers = runner.Results()[row];
-            out.win_points = numbers.WinPoints;
-            out.loss_points = numbers.LossPoints;
-            out.win_percent = numbers.WinPercent;
-            CopyText(out.win_text, sizeof out.win_text, done.WinText[row]);
-            CopyText(out.loss_text, sizeof out.loss_text, done.LossText[row]);
-            CopyText(out.prob_text, sizeof out.prob_text, done.ProbText[row]);
-        }
-        if (outcome != VANTREL_LADDER_COMPLETED) {
-            const std::string display = ladder::FailureDisplayText(message);
+        int outcome = VANTREL_LADDER_OTHER_FAILURE;
+        runner.Run(*sheet, [&](const ladder::SheetRun& run) {
+            outcome = OutcomeCode(run.outcome);
+            result->outcome = outcome;
+            result->rows_written = WrittenBits(run.written);
+            result->failed_row = run.failedRow;
+            for (int row = 0; row < 4; ++row) {
+                if (!run.written[row]) continue;
+                vantrel_ladder_row& out = result->rows[row];
+                const ladder::RowResult& numbers = run.results[row];
+                out.win_points = numbers.WinPoints;
+                out.loss_points = numbers.LossPoints;
+                out.win_percent = numbers.WinPercent;
+                CopyText(out.win_text, sizeof out.win_text, run.sheet.WinText[row]);
+                CopyText(out.loss_text, sizeof out.loss_text, run.sheet.LossText[row]);
+                CopyText(out.prob_text, sizeof out.prob_text, run.sheet.ProbText[row]);
+            }
+            // No error box for a run without a row: the window shows nothing.
+            const std::string_view message = run.failure                                          ? *run.failure
+                                             : run.outcome == ladder::RunOutcome::NoRowEvaluated ? ladder::kNoRowEvaluatedMessage
+                                                                                                 : std::string_view();
             CopyText(result->message, sizeof result->message, message);
-            CopyText(result->display_text, sizeof result->display_text, display);
+            CopyText(result->display_text, sizeof result->display_text, run.ErrorBoxText());
             result->message_length = std::strlen(result->message);
             result->display_length = std::strlen(result->display_text);
-        }
+        });
         return outcome;
     } catch (const std::bad_alloc&) {
         result->outcome = VANTREL_LADDER_OUT_OF_MEMORY;
@@ -228,17 +186,20 @@ ptrdiff_t vantrel_ladder_process_many(const vantrel_ladder_sheet* sheets, size_t
                 out.outcome = VANTREL_LADDER_INVALID_ARGUMENT;
                 continue;
             }
-            const int outcome = runner.Run(sheets[i], nullptr);
-            out.outcome = static_cast<int8_t>(outcome);
-            out.rows_written = static_cast<uint8_t>(runner.Written());
-            out.failed_row = static_cast<int8_t>(runner.FailedRow());
-            for (int row = 0; row < 4; ++row) {
-                if (!(out.rows_written & (1U << row))) continue;
-                const ladder::RowResult& numbers = runner.Results()[row];
-                out.win_points[row] = numbers.WinPoints;
-                out.loss_points[row] = numbers.LossPoints;
-                out.win_percent[row] = numbers.WinPercent;
-            }
+            int outcome = VANTREL_LADDER_OTHER_FAILURE;
+            runner.Run(sheets[i], [&](const ladder::SheetRun& run) {
+                outcome = OutcomeCode(run.outcome);
+                out.outcome = static_cast<int8_t>(outcome);
+                out.rows_written = static_cast<uint8_t>(WrittenBits(run.written));
+                out.failed_row = static_cast<int8_t>(run.failedRow);
+                for (int row = 0; row < 4; ++row) {
+                    if (!run.written[row]) continue;
+                    const ladder::RowResult& numbers = run.results[row];
+                    out.win_points[row] = numbers.WinPoints;
+                    out.loss_points[row] = numbers.LossPoints;
+                    out.win_percent[row] = numbers.WinPercent;
+                }
+            });
             completed += outcome == VANTREL_LADDER_COMPLETED;
         }
     } catch (const std::bad_alloc&) {

@@ -11,7 +11,7 @@ import sys
 
 import random_sheets
 
-KINDS = {0: None, 1: "conversion", 2: "overflow"}
+KINDS = {0: None, 1: "conversion", 2: "overflow", 4: "no row"}
 
 
 def driver_line(sheet):
@@ -33,7 +33,7 @@ def main():
     sheets = random_sheets.random_sheets(count)
     answers = random_sheets.cli_answers(ladder_calc, sheets)
     data = "".join(driver_line(s) for s in sheets).encode()
-    kinds = {"conversion": 0, "overflow": 0, None: 0}
+    kinds = {"conversion": 0, "overflow": 0, "no row": 0, None: 0}
     for mode in ([], ["--many"]):
         out = subprocess.run([driver, *mode], input=data, capture_output=True, check=True).stdout.decode()
         lines = out.splitlines()
@@ -49,17 +49,18 @@ def main():
                 win, loss, percent, win_text, loss_text, prob_text = field.split(",")
                 assert [win_text, loss_text, prob_text] == [win, loss, percent + "%"], line
                 got_rows.append([win_text, loss_text, prob_text])
-            want_kind = random_sheets.outcome_of(error)
-            if got_rows != rows or KINDS[outcome] != want_kind or (error or "") != message:
+            want_kind = random_sheets.outcome_of(error, rows)
+            want_message = random_sheets.NO_ROW_EVALUATED if want_kind == "no row" else error or ""
+            if got_rows != rows or KINDS[outcome] != want_kind or want_message != message:
                 print("sheet %d %r: C gave %r %r %r, ladder-calc %r %r" %
                       (i + 1, sheets[i], KINDS[outcome], got_rows, message, rows, error), file=sys.stderr)
                 return 1
             if not mode:
                 kinds[want_kind] += 1
     # The sheets must hold both kinds of failure, or the check proves little.
-    assert kinds["conversion"] > count // 50 and kinds["overflow"] > count // 100, kinds
-    print("%d sheets identical to ladder-calc (%d conversion failures, %d overflows)" %
-          (count, kinds["conversion"], kinds["overflow"]))
+    assert kinds["conversion"] > count // 50 and kinds["overflow"] > count // 100 and kinds["no row"] > 0, kinds
+    print("%d sheets identical to ladder-calc (%d conversion failures, %d overflows, %d without a row)" %
+          (count, kinds["conversion"], kinds["overflow"], kinds["no row"]))
     return 0
 
 

@@ -37,7 +37,8 @@ static const struct Case kCases[] = {
      VANTREL_LADDER_COMPLETED, 0, ""},
     {{"1000", "1000", "1000", "0"}, {0, 0, 0, 0}, {"33 16 33%", "33 16 33%", "33 16 33%", "-"},
      VANTREL_LADDER_COMPLETED, 0, ""},
-    {{"1000", "1000", "0", "1000"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_COMPLETED, 0, ""},
+    {{"1000", "1000", "0", "1000"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_NO_ROW_EVALUATED, 0,
+     "no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match"},
     {{"1000", "abc", "0", "0"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_CONVERSION_ERROR, 2,
      "'abc' is not a valid integer value"},
     {{"20000", "0", "0", "0"}, {0, 0, 0, 0}, {"0 20 100%", "-", "-", "-"}, VANTREL_LADDER_FLOAT_OVERFLOW, 2,
@@ -85,8 +86,9 @@ static void CheckCase(const struct Case* c, const vantrel_ladder_result* result,
     }
     CHECK(strcmp(result->message, c->message) == 0);
     CHECK(result->message_length == strlen(c->message));
-    /* The error box's text: the message and its final ".". */
-    if (*c->message) {
+    /* The error box's text: the message and its final "."; no box for a
+       run without a row, as in the window. */
+    if (*c->message && c->outcome != VANTREL_LADDER_NO_ROW_EVALUATED) {
         char display[128];
         snprintf(display, sizeof display, "%s.", c->message);
         CHECK(strcmp(result->display_text, display) == 0);
@@ -106,14 +108,17 @@ static void TestCases(void) {
 
 static void TestIntegersAndManySheets(void) {
     /* Integer ratings are their decimal texts; a zeroed sheet is the fresh one. */
-    vantrel_ladder_sheet sheets[3];
+    vantrel_ladder_sheet sheets[4];
     memset(sheets, 0, sizeof sheets);
     sheets[0].rating[0] = 1200;
     sheets[0].rating[1] = 1000;
     sheets[1].rating[0] = 20000;
     vantrel_ladder_set_text(&sheets[2], 1, "abc");
-    vantrel_ladder_summary summaries[3];
-    CHECK(vantrel_ladder_process_many(sheets, 3, summaries) == 1);
+    sheets[3].rating[3] = 1000;  /* no match: not counted as completed */
+    vantrel_ladder_summary summaries[4];
+    CHECK(vantrel_ladder_process_many(sheets, 4, summaries) == 1);
+    CHECK(summaries[3].outcome == VANTREL_LADDER_NO_ROW_EVALUATED && summaries[3].rows_written == 0);
+    CHECK(summaries[3].failed_row == 0);
     CHECK(summaries[0].outcome == VANTREL_LADDER_COMPLETED && summaries[0].rows_written == 3);
     CHECK(summaries[0].win_points[0] == 12 && summaries[0].loss_points[0] == 37 && summaries[0].win_percent[0] == 76);
     CHECK(summaries[0].win_points[1] == 37 && summaries[0].loss_points[1] == 12 && summaries[0].win_percent[1] == 24);

@@ -5,7 +5,8 @@ A sheet is (ratings, statuses): one to four ratings, each a text as typed or
 an integer of any size, and zero to four statuses (or None for none given).
 The mix holds duels and groups, both statuses, hexadecimal and signed texts,
 texts that do not convert (blanks, letters, other scripts, quotes, very long
-ones), integers beyond 32 bits, and rating gaps wide enough to overflow.
+ones), integers beyond 32 bits, rating gaps wide enough to overflow, and
+sheets without a match.
 """
 
 import json
@@ -48,6 +49,9 @@ def random_sheet(rng):
     if rng.random() < 0.04:
         # Far apart: an overflow in a later row, the earlier ones written.
         ratings = [rng.randint(15000, 50000), 0] + ratings[2:]
+    elif count == 4 and rng.random() < 0.05:
+        # No match: row 3 rated 0 while row 4 is not.
+        ratings[2] = rng.choice([0, "0", "00", "$0"])
     statuses = None
     if rng.random() < 0.8:
         statuses = [rng.randint(0, 1) for _ in range(rng.randint(0, 4))]
@@ -82,8 +86,15 @@ def cli_answers(ladder_calc, sheets, runner=()):
     return answers
 
 
-def outcome_of(error):
-    """The failure's kind as the bindings name it: None, "conversion" or "overflow"."""
+#: ladder-calc's words for a sheet without a match, which the bindings give
+#: as the message of their "no row evaluated" outcome.
+NO_ROW_EVALUATED = "no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match"
+
+
+def outcome_of(error, rows=None):
+    """The run's kind as the bindings name it: None (completed), "conversion",
+    "overflow" or, given ladder-calc's rows, "no row" for a run without a
+    failure that wrote none."""
     if error is None:
-        return None
+        return "no row" if rows is not None and not any(rows) else None
     return "overflow" if error == "Floating point overflow" else "conversion"

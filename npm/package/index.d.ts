@@ -11,28 +11,42 @@ export interface Row {
   texts: [string, string, string];
 }
 
-/** One run: four entries, null for a row not written. */
+/** How a run ended: the C library's outcome values. */
+export const Outcome: {
+  readonly COMPLETED: 0;
+  readonly CONVERSION_ERROR: 1;
+  readonly FLOAT_OVERFLOW: 2;
+  /** Not a failure: a sheet without a match (row 3 rated 0 while row 4 is not) writes no row. */
+  readonly NO_ROW_EVALUATED: 4;
+};
+export type Outcome = (typeof Outcome)[keyof typeof Outcome];
+
+/** One run: four entries, null for a row not written, and how it ended. */
 export interface Result {
   rows: [Row | null, Row | null, Row | null, Row | null];
+  /** Outcome.COMPLETED, or Outcome.NO_ROW_EVALUATED for a sheet without a match (no row written). */
+  outcome: 0 | 4;
+  /** For NO_ROW_EVALUATED, "no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match"; else null. */
+  message: string | null;
+}
+
+/** A run that failed: the base of ConversionError and FloatOverflowError. */
+export class LadderError extends Error {
+  constructor(message: string, rows: Result['rows'], row: number);
+  /** The rows written before the failure. */
+  rows: Result['rows'];
+  /** The row the run stopped at, 1 to 4. */
+  row: number;
 }
 
 /** A rating text is not an integer: nothing was written. */
-export class ConversionError extends Error {
-  constructor(message: string, rows: Result['rows'], row: number);
+export class ConversionError extends LadderError {
   name: 'ConversionError';
-  /** The rows written before the failure (none). */
-  rows: Result['rows'];
-  /** The row whose rating does not convert, 1 to 4. */
-  row: number;
 }
 
 /** The arithmetic overflowed in a row: the rows before it were written. */
-export class FloatOverflowError extends Error {
-  constructor(message: string, rows: Result['rows'], row: number);
+export class FloatOverflowError extends LadderError {
   name: 'FloatOverflowError';
-  rows: Result['rows'];
-  /** The row whose arithmetic overflowed, 1 to 4. */
-  row: number;
 }
 
 /** Runs the calculator's Process command on one sheet. */
@@ -44,9 +58,10 @@ export class ManyResults {
   readonly win: Int32Array;
   readonly loss: Int32Array;
   readonly percent: Int32Array;
-  /** 0 completed, 1 conversion failure, 2 overflow. */
+  /** An Outcome per sheet: 0 completed, 1 conversion failure, 2 overflow, 4 no row evaluated. */
   readonly outcome: Int8Array;
   readonly failedRow: Int8Array;
+  /** The failure's message, or for no row evaluated ladder-calc's words for it; null when completed. */
   readonly messages: (string | null)[];
   readonly length: number;
   rows(index: number): Result['rows'];

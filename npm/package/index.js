@@ -15,30 +15,30 @@ const RESULT_MESSAGE = 224;
 const RESULT_SIZE = 33004;
 const SUMMARY_SIZE = 52;
 
-const COMPLETED = 0;
-const CONVERSION_ERROR = 1;
-const FLOAT_OVERFLOW = 2;
+/**
+ * How a run ended: the C library's outcome values. NO_ROW_EVALUATED is no
+ * failure: a sheet without a match (row 3 rated 0 while row 4 is not) writes
+ * no row, as the window writes none.
+ */
+export const Outcome = Object.freeze({ COMPLETED: 0, CONVERSION_ERROR: 1, FLOAT_OVERFLOW: 2, NO_ROW_EVALUATED: 4 });
+const { COMPLETED, CONVERSION_ERROR, FLOAT_OVERFLOW, NO_ROW_EVALUATED } = Outcome;
 const INVALID_ARGUMENT = -1;
 
-/** A rating text that is not an integer: nothing was written. */
-export class ConversionError extends Error {
+/** A run that failed: its message, the rows written before it, the row it stopped at. */
+export class LadderError extends Error {
   constructor(message, rows, row) {
     super(message);
-    this.name = 'ConversionError';
+    this.name = new.target.name;
     this.rows = rows;
     this.row = row;
   }
 }
 
+/** A rating text that is not an integer: nothing was written. */
+export class ConversionError extends LadderError {}
+
 /** The arithmetic overflowed in a row: the rows before it were written. */
-export class FloatOverflowError extends Error {
-  constructor(message, rows, row) {
-    super(message);
-    this.name = 'FloatOverflowError';
-    this.rows = rows;
-    this.row = row;
-  }
-}
+export class FloatOverflowError extends LadderError {}
 
 const utf8 = new TextEncoder();
 const fromUtf8 = new TextDecoder();
@@ -185,8 +185,11 @@ function textBytesBound(ratings) {
 /**
  * Runs the calculator's Process command on one sheet: ratings, one to four
  * texts as typed or integers (missing ones "0"); statuses, as many 0 or 1
- * (missing ones 0). Returns {rows}: four entries, {win, loss, percent, texts}
- * or null for a row not written. Throws ConversionError or FloatOverflowError.
+ * (missing ones 0). Returns {rows, outcome, message}: rows, four entries,
+ * {win, loss, percent, texts} or null for a row not written; outcome,
+ * Outcome.COMPLETED or Outcome.NO_ROW_EVALUATED (a sheet without a match);
+ * message, null or for NO_ROW_EVALUATED ladder-calc's words for it. Throws
+ * ConversionError or FloatOverflowError (both LadderError).
  */
 export function processSheet(ratings, statuses) {
   checkRatings(ratings);
@@ -196,8 +199,9 @@ export function processSheet(ratings, statuses) {
   const outcome = engine._vantrel_ladder_process(sheetAt, resultAt);
   if (outcome === INVALID_ARGUMENT) throw new TypeError('a rating text is not valid Unicode');
   const rows = readRows(resultAt);
-  if (outcome !== COMPLETED) throw failureOf(outcome, resultAt, rows);
-  return { rows };
+  if (outcome === COMPLETED) return { rows, outcome, message: null };
+  if (outcome === NO_ROW_EVALUATED) return { rows, outcome, message: readMessage(resultAt) };
+  throw failureOf(outcome, resultAt, rows);
 }
 
 /**
@@ -206,10 +210,11 @@ export function processSheet(ratings, statuses) {
  * or null). Failures do not throw: they are in the result, whose arrays hold
  * four entries per sheet (sheet i's row r at 4 * i + r): written (Uint8Array,
  * 1 for a written row), win, loss, percent (Int32Array, 0 for rows not
- * written); one per sheet: outcome (Int8Array: 0 completed, 1 conversion
- * failure, 2 overflow), failedRow (Int8Array, 1 to 4 or 0) and messages
- * (the failure's message or null). rows(i) gives sheet i's rows as
- * processSheet would.
+ * written); one per sheet: outcome (Int8Array, an Outcome: 0 completed,
+ * 1 conversion failure, 2 overflow, 4 no row evaluated), failedRow
+ * (Int8Array, 1 to 4 or 0) and messages (the failure's message, or for a
+ * sheet without a row evaluated ladder-calc's words for it, else null).
+ * rows(i) gives sheet i's rows as processSheet would.
  */
 export function processMany(ratings, statuses) {
   if (!Array.isArray(ratings)) throw new TypeError('ratings is an array of sheets');

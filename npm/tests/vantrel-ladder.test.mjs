@@ -12,7 +12,9 @@ import { Worker } from 'node:worker_threads';
 const where = process.env.VANTREL_LADDER_PACKAGE
   ? pathToFileURL(join(process.env.VANTREL_LADDER_PACKAGE, 'index.js')).href
   : import.meta.resolve('vantrel-ladder');
-const { processSheet, processMany, ConversionError, FloatOverflowError, libraryVersion } = await import(where);
+const { processSheet, processMany, ConversionError, FloatOverflowError, LadderError, Outcome, libraryVersion } =
+  await import(where);
+const NO_ROW_EVALUATED = 'no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match';
 
 const row = (win, loss, percent) => ({ win, loss, percent, texts: [String(win), String(loss), `${percent}%`] });
 
@@ -39,16 +41,21 @@ const failures = [
 
 test('known runs', () => {
   for (const [ratings, statuses, rows] of runs) {
-    assert.deepEqual(processSheet(ratings, statuses), { rows });
+    // Only a sheet without a match completes without writing a row.
+    const noRow = rows.every((r) => r === null);
+    const outcome = noRow ? Outcome.NO_ROW_EVALUATED : Outcome.COMPLETED;
+    const message = noRow ? NO_ROW_EVALUATED : null;
+    assert.deepEqual(processSheet(ratings, statuses), { rows, outcome, message });
     const many = processMany([ratings], statuses ? [statuses] : null);
-    assert.deepEqual([many.rows(0), many.outcome[0], many.messages], [rows, 0, [null]]);
+    assert.deepEqual([many.rows(0), many.outcome[0], many.messages], [rows, outcome, [message]]);
   }
 });
 
 test('failures', () => {
   for (const [ratings, kind, message, rows, failedRow] of failures) {
     assert.throws(() => processSheet(ratings), (failure) => {
-      assert.ok(failure instanceof kind && failure instanceof Error);
+      assert.ok(failure instanceof kind && failure instanceof LadderError && failure instanceof Error);
+      assert.equal(failure.name, kind.name);
       assert.deepEqual([failure.message, failure.rows, failure.row], [message, rows, failedRow]);
       return true;
     });
@@ -99,17 +106,18 @@ test('the native ladder-calc\'s answers', () => {
   const count = Number(process.env.LADDER_SHEETS || 3000);
   const sheets = referenceSheets(count, 5);
   const many = processMany(sheets.map((s) => s.ratings), sheets.map((s) => s.statuses));
-  const kinds = { none: 0, conversion: 0, overflow: 0 };
+  const kinds = { none: 0, conversion: 0, overflow: 0, noRow: 0 };
   sheets.forEach((sheet, i) => {
     const [rows, message] = runOne(sheet.ratings, sheet.statuses);
     const what = `sheet ${i + 1}: ${JSON.stringify(sheet, (k, v) => (typeof v === 'bigint' ? `${v}n` : v))}`;
     assert.deepEqual([asCliRows(rows), message], [sheet.rows, sheet.error], what);
-    assert.deepEqual([many.rows(i), many.messages[i]], [rows, message], what);
-    const kind = message === null ? 'none' : message === 'Floating point overflow' ? 'overflow' : 'conversion';
-    assert.equal(many.outcome[i], { none: 0, conversion: 1, overflow: 2 }[kind], what);
+    const kind = message === 'Floating point overflow' ? 'overflow' : message !== null ? 'conversion'
+      : rows.every((r) => r === null) ? 'noRow' : 'none';
+    assert.deepEqual([many.rows(i), many.messages[i]], [rows, kind === 'noRow' ? NO_ROW_EVALUATED : message], what);
+    assert.equal(many.outcome[i], { none: 0, conversion: 1, overflow: 2, noRow: 4 }[kind], what);
     kinds[kind] += 1;
   });
-  assert.ok(kinds.conversion > count / 50 && kinds.overflow > count / 100, JSON.stringify(kinds));
+  assert.ok(kinds.conversion > count / 50 && kinds.overflow > count / 100 && kinds.noRow > 0, JSON.stringify(kinds));
 });
 
 test('eight threads at once', async () => {
@@ -131,9 +139,12 @@ test('eight threads at once', async () => {
     worker.once('message', resolve);
     worker.once('error', reject);
   }));
+  // The batch names a sheet without a match; the single run returns it.
+  const wantMany = want.map(([rows, message]) =>
+    [rows, message === null && rows.every((r) => r === null) ? NO_ROW_EVALUATED : message]);
   for (const got of await Promise.all(workers)) {
     assert.deepEqual(got.out, want);
-    assert.deepEqual(got.many, want);
+    assert.deepEqual(got.many, wantMany);
   }
 });
 

@@ -43,6 +43,7 @@ $libdir/libvantrel-ladder.so.$version
 $libdir/pkgconfig/vantrel-ladder.pc
 $python_files
 share/applications/$app_id.desktop
+share/doc/vantrel-ladder/copyright
 share/icons/hicolor/128x128/apps/$app_id.png
 share/icons/hicolor/256x256/apps/$app_id.png
 share/icons/hicolor/32x32/apps/$app_id.png
@@ -56,6 +57,13 @@ installed="$(cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 [[ "$installed" == "$expected" ]] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$installed") || true)"
 echo "installed: the $(wc -l <<<"$installed") expected files"
+
+# The licence, in Debian's machine-readable copyright format, word for word.
+copyright="$usr/share/doc/vantrel-ladder/copyright"
+grep -qxF "License: Expat" "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+license_body="$(tail -n +5 "$here/../../LICENSE" | sed 's/^$/./; s/^/ /')"
+[[ "$(cat "$copyright")" == *"License: Expat"$'\n'"$license_body" ]] || fail "the copyright file does not hold LICENSE's text"
+echo "copyright: the MIT licence"
 
 # The validators say nothing at all: no error, warning or hint.
 desktop="$usr/share/applications/$app_id.desktop"

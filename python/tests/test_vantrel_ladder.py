@@ -3,13 +3,17 @@
 import ctypes
 import ctypes.util
 import concurrent.futures
+import os
+import pickle
+import subprocess
+import sys
 
 import numpy as np
 import pytest
 
 import random_sheets
 import vantrel_ladder
-from vantrel_ladder import ConversionError, FloatOverflowError, Row, process, process_many
+from vantrel_ladder import ConversionError, FloatOverflowError, LadderError, Outcome, Row, process, process_many
 
 
 def row(win, loss, percent):
@@ -34,6 +38,7 @@ FAILURES = [
     (["20000", "0"], FloatOverflowError, "Floating point overflow", [row(0, 20, 100), None, None, None], 2),
     (["0", "20000"], FloatOverflowError, "Floating point overflow", [None] * 4, 1),
     (["1000", "1000", ""], ConversionError, "'' is not a valid integer value", [None] * 4, 3),
+    ([""], ConversionError, "'' is not a valid integer value", [None] * 4, 1),
     ([1, 2, 3, 2**31], ConversionError, "'2147483648' is not a valid integer value", [None] * 4, 4),
     ([-2**31], ConversionError, "'-2147483648' is not a valid integer value", [None] * 4, 1),
     (["caf\u00e9 50%"], ConversionError, "'caf\u00e9 50%' is not a valid integer value", [None] * 4, 1),
@@ -42,9 +47,13 @@ FAILURES = [
 
 @pytest.mark.parametrize("ratings, statuses, rows", RUNS)
 def test_known_runs(ratings, statuses, rows):
-    assert process(ratings, statuses).rows == rows
+    # Only a sheet without a match completes without writing a row.
+    no_row = rows == [None] * 4
+    outcome = Outcome.NO_ROW_EVALUATED if no_row else Outcome.COMPLETED
+    message = random_sheets.NO_ROW_EVALUATED if no_row else None
+    assert process(ratings, statuses) == (rows, outcome, message)
     many = process_many([ratings], None if statuses is None else [statuses])
-    assert many.rows(0) == rows and many.outcome[0] == 0 and many.messages == [None]
+    assert many.rows(0) == rows and many.outcome[0] == outcome and many.messages == [message]
 
 
 @pytest.mark.parametrize("ratings, error, message, rows, failed_row", FAILURES)
@@ -60,6 +69,27 @@ def test_failures(ratings, error, message, rows, failed_row):
 
 def test_failure_kinds_are_the_standard_ones():
     assert issubclass(ConversionError, ValueError) and issubclass(FloatOverflowError, ArithmeticError)
+    assert issubclass(ConversionError, LadderError) and issubclass(FloatOverflowError, LadderError)
+
+
+def process_or_failure(ratings):
+    try:
+        return process(ratings)
+    except LadderError as failure:
+        return failure
+
+
+@pytest.mark.parametrize("ratings", [["1000", "abc"], ["20000", "0"]])
+def test_failures_cross_into_other_processes(ratings):
+    failure = process_or_failure(ratings)
+    copy = pickle.loads(pickle.dumps(failure))
+    assert (type(copy), copy.message, copy.rows, copy.row, str(copy)) == \
+        (type(failure), failure.message, failure.rows, failure.row, str(failure))
+    with concurrent.futures.ProcessPoolExecutor(1) as pool:
+        assert str(pool.submit(process_or_failure, ratings).result()) == failure.message
+        with pytest.raises(type(failure)) as caught:
+            pool.submit(process, ratings).result()
+    assert (caught.value.message, caught.value.rows, caught.value.row) == (failure.message, failure.rows, failure.row)
 
 
 @pytest.mark.parametrize("ratings, statuses, error", [
@@ -77,6 +107,69 @@ def test_failure_kinds_are_the_standard_ones():
 def test_wrong_arguments(ratings, statuses, error):
     with pytest.raises(error):
         process(ratings, statuses)
+
+
+# Wrong sheets in a batch: (ratings, statuses, error, message); the message
+# names the first wrong sheet by its index.
+WRONG_BATCHES = [
+    ([["1"], [True]], None, TypeError, "sheet at index 1: a rating is a text or an integer, not bool"),
+    ([["1"], ["2"]], [[0], [True]], TypeError, "sheet at index 1: a status is 0 or 1, not bool"),
+    ([["1"], ["2"]], [[0], [np.True_]], TypeError, "sheet at index 1: a status is 0 or 1, not numpy.bool_"),
+    ([["1"], ["2"]], np.array([[False], [True]]), TypeError, "sheet at index 0: a status is 0 or 1, not bool"),
+    ([["1"], ["2"], ["3"]], [None, [0], [0, 2]], ValueError, "sheet at index 2: a status is 0 or 1, not 2"),
+    ([["1"]], [[2**64]], ValueError, "sheet at index 0: a status is 0 or 1, not 18446744073709551616"),
+    ([["1"]], np.array([[2**63]], dtype=np.uint64), ValueError,
+     "sheet at index 0: a status is 0 or 1, not 9223372036854775808"),
+    ([["1"], ["2"], [1.5]], None, TypeError, "sheet at index 2: a rating is a text or an integer, not float"),
+    ([["1"], "12"], None, TypeError, "sheet at index 1: ratings is a sequence of ratings, not one text"),
+    ([["1"], 7], None, TypeError, "sheet at index 1: ratings must be a sequence"),
+    ([["1"], []], None, ValueError, "sheet at index 1: one to four ratings"),
+    ([["1"], ["1\x00"]], None, ValueError, "sheet at index 1: a rating text holds a NUL character"),
+]
+
+
+@pytest.mark.parametrize("ratings, statuses, error, message", WRONG_BATCHES)
+def test_wrong_batches(ratings, statuses, error, message):
+    with pytest.raises(error) as caught:
+        process_many(ratings, statuses)
+    assert str(caught.value) == message
+
+
+def test_unsigned_arrays_beyond_63_bits():
+    # Read as they are, not as negative ratings: a rating beyond 32 bits fails
+    # to convert, as ladder-calc's does.
+    ratings = np.array([[1200, 1000], [2**63, 1000], [2**64 - 1, 0]], dtype=np.uint64)
+    many = process_many(ratings)
+    assert list(many.outcome) == [0, 1, 1]
+    assert many.messages[1:] == ["'9223372036854775808' is not a valid integer value",
+                                 "'18446744073709551615' is not a valid integer value"]
+    assert many.rows(0) == process([1200, 1000]).rows
+    # Any integer type, any order of the rows in memory.
+    for kind in (np.int8, np.int16, np.uint16, np.int32, np.uint32):
+        small = np.array([[120, 100], [100, 120]], dtype=kind)
+        assert process_many(small).rows(1) == process([100, 120]).rows, kind
+    strided = np.array([[1200, 0, 1000], [1000, 0, 1200]], dtype=np.int64)[:, ::2]
+    assert process_many(strided).rows(0) == process([1200, 1000]).rows
+    assert process_many(np.asfortranarray(strided)).rows(1) == process([1000, 1200]).rows
+
+
+def test_batches_without_numpy():
+    # NumPy hidden: plain lists still run, the arrays are memoryviews.
+    code = """
+import sys
+sys.modules["numpy"] = None
+from vantrel_ladder import process, process_many
+many = process_many([["1200", "1000"], ["abc"], [1000, 1000, 0, 1000]], [[1, 1], None, None])
+assert many.rows(0) == process(["1200", "1000"], [1, 1]).rows, many.rows(0)
+assert many.outcome.tolist() == [0, 1, 4] and many.failed_row.tolist() == [0, 1, 0]
+assert many.win.tolist()[0] == [7, 22, 0, 0] and many.written[0, 1] and not many.written[0, 2]
+assert many.messages[1] == "'abc' is not a valid integer value"
+assert len(process_many([])) == 0
+print("ok")
+"""
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env)
+    assert (out.returncode, out.stdout, out.stderr) == (0, "ok\n", "")
 
 
 def test_integer_arrays_and_statuses():
@@ -121,18 +214,20 @@ def test_against_ladder_calc(ladder_calc, sheet_count):
     sheets = random_sheets.random_sheets(sheet_count, seed=3)
     answers = random_sheets.cli_answers(ladder_calc, sheets)
     many = process_many([s[0] for s in sheets], [s[1] for s in sheets])
-    kinds = {None: 0, "conversion": 0, "overflow": 0}
+    kinds = {None: 0, "conversion": 0, "overflow": 0, "no row": 0}
     for i, (sheet, (rows, error)) in enumerate(zip(sheets, answers)):
         got_rows, message = run_one(sheet)
         assert (as_cli_rows(got_rows), message) == (rows, error), sheet
-        assert got_rows == many.rows(i) and many.messages[i] == error, sheet
+        kind = random_sheets.outcome_of(error, rows)
+        want_message = random_sheets.NO_ROW_EVALUATED if kind == "no row" else error
+        assert got_rows == many.rows(i) and many.messages[i] == want_message, sheet
         for r in got_rows:
             if r is not None:
                 assert r.texts == (str(r.win), str(r.loss), "%d%%" % r.percent)
-        kind = random_sheets.outcome_of(error)
-        assert many.outcome[i] == {None: 0, "conversion": 1, "overflow": 2}[kind]
+        assert many.outcome[i] == {None: 0, "conversion": 1, "overflow": 2, "no row": 4}[kind]
         kinds[kind] += 1
     assert kinds["conversion"] > sheet_count // 50 and kinds["overflow"] > sheet_count // 100, kinds
+    assert kinds["no row"] > 0, kinds
 
 
 def test_eight_threads_at_once():

@@ -10,7 +10,9 @@
  * window's texts ("12", "37", "76%"). A failure ends the run: a rating text that
  * is not an integer ("'abc' is not a valid integer value") before any row is
  * written, or an arithmetic overflow ("Floating point overflow") in the row
- * being evaluated, the rows written before it kept.
+ * being evaluated, the rows written before it kept. A sheet without a match
+ * (row 3 rated 0 while row 4 is not) writes no row and is no failure: its
+ * outcome is VANTREL_LADDER_NO_ROW_EVALUATED.
  *
  * The results are those of the calculator to the last bit: every call sets the
  * floating-point environment the arithmetic needs on the calling thread and
@@ -29,7 +31,7 @@
  *         printf("%s %s %s\n", result.rows[0].win_text,
  *                result.rows[0].loss_text, result.rows[0].prob_text);  // 7 22 76%
  *     else
- *         fprintf(stderr, "%s\n", result.display_text);
+ *         fprintf(stderr, "%s\n", result.message);
  */
 #ifndef VANTREL_LADDER_H
 #define VANTREL_LADDER_H
@@ -68,6 +70,11 @@ typedef enum vantrel_ladder_outcome_kind {
     VANTREL_LADDER_FLOAT_OVERFLOW = 2,
     /* Any other failure of the arithmetic (none is known to occur). */
     VANTREL_LADDER_OTHER_FAILURE = 3,
+    /* Not a failure: the sheet has no match (row 3 rated 0 while row 4 is
+       not), so the run wrote no row, as the window writes none. message holds
+       ladder-calc's words for it ("no row evaluated: ..."), display_text is
+       empty (the window shows no error box), failed_row is 0. */
+    VANTREL_LADDER_NO_ROW_EVALUATED = 4,
     /* The call itself was wrong (see each function); nothing was run. */
     VANTREL_LADDER_INVALID_ARGUMENT = -1,
     /* Memory ran out; nothing is known of the run. */
@@ -118,14 +125,16 @@ typedef struct vantrel_ladder_result {
     /* The written rows; the others are left as they were. */
     vantrel_ladder_row rows[4];
     /* The row the run stopped at, 1 to 4: the first rating that does not
-       convert, or the row whose arithmetic overflowed. 0 when it completed. */
+       convert, or the row whose arithmetic overflowed. 0 when it did not fail
+       (completed, or no row evaluated). */
     int32_t failed_row;
     /* The failure's message, NUL-terminated (empty when it completed), exactly
-       as ladder-calc reports it in "error". */
+       as ladder-calc reports it in "error"; for VANTREL_LADDER_NO_ROW_EVALUATED
+       the words ladder-calc writes to its standard error. */
     size_t message_length;
     char message[VANTREL_LADDER_MESSAGE_SIZE];
     /* The same failure as the calculator's error box shows it (the message
-       with a final "." where due). */
+       with a final "." where due); empty when no box is shown. */
     size_t display_length;
     char display_text[VANTREL_LADDER_MESSAGE_SIZE];
 } vantrel_ladder_result;
@@ -153,7 +162,8 @@ typedef struct vantrel_ladder_summary {
  * Runs count sheets, each as vantrel_ladder_process would, into summaries[i]:
  * an invalid sheet gets VANTREL_LADDER_INVALID_ARGUMENT and the others still
  * run. The failure's message of a sheet is what vantrel_ladder_process gives
- * for it. Returns the number of sheets that completed; -1 when sheets or
+ * for it. Returns the number of sheets that completed (VANTREL_LADDER_COMPLETED;
+ * a sheet without a row evaluated is not counted); -1 when sheets or
  * summaries is NULL (with count above 0), -2 when memory ran out (the
  * summaries from the one that could not run on then say nothing).
  */
