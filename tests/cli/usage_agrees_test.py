@@ -20,8 +20,8 @@ def fail(message):
     sys.exit("usage_agrees_test: " + message)
 
 
-def help_text(program):
-    return subprocess.run([program, "--help"], capture_output=True, text=True, check=True).stdout
+def help_text(program, *command):
+    return subprocess.run([program, *command, "--help"], capture_output=True, text=True, check=True).stdout
 
 
 def help_forms(text):
@@ -64,13 +64,13 @@ def man_forms(lines):
     return forms
 
 
-def man_options(lines):
-    """The options the OPTIONS section describes: the line after each .TP."""
+def man_options(lines, wanted="OPTIONS"):
+    """The options a section describes: the line after each .TP."""
     options, section = set(), None
     for at, line in enumerate(lines):
         if line.startswith(".SH"):
             section = line[4:].strip('"')
-        elif section == "OPTIONS" and line == ".TP" and at + 1 < len(lines):
+        elif section == wanted and line == ".TP" and at + 1 < len(lines):
             options.update(OPTION.findall(lines[at + 1]))
     return options
 
@@ -104,11 +104,21 @@ def main():
     shown, written = help_forms(text), man_forms(lines)
     if len(written) != len(shown) + 1 or set(written[-1]) != {"-h", "--help", "--version"}:
         fail("--help shows %d forms, the man page %r" % (len(shown), written))
+    # The season is a command of its own, with its own --help.
+    season_text = help_text(program, "season")
+    season_listed = help_options(season_text)
+    if man_options(lines, "SEASON OPTIONS") != season_listed:
+        fail("season --help lists %s, the man page describes %s"
+             % (sorted(season_listed), sorted(man_options(lines, "SEASON OPTIONS"))))
+    season_forms = help_forms(season_text)
     for form, (want, have) in enumerate(zip(shown, written)):
+        season = want == season_forms[0]
         if form > 0 and want != have:
             fail("form %d: --help names %s, the man page %s" % (form + 1, want, have))
-        if not set(have) <= listed | {"--"}:
+        if not set(have) <= (season_listed if season else listed) | {"--"}:
             fail("the man page's form %d names options --help does not list: %s" % (form + 1, have))
+    if season_forms[0] not in shown:
+        fail("--help does not show the season's form %s" % season_forms[0])
 
     # The results of a row as CSV columns and as a JSON row.
     header = subprocess.run([program, "--csv"], input="rating1\n0\n", capture_output=True, text=True,
@@ -130,8 +140,9 @@ def main():
     if not commands:
         fail("no ladder-calc command in the README")
     for command in commands:
-        used = set(OPTION.findall(command.split("|")[-1] if "| ladder-calc" in command else command))
-        if not used <= listed:
+        command = command.split("|")[-1] if "| ladder-calc" in command else command
+        used = set(OPTION.findall(command))
+        if not used <= (season_listed if command.strip().startswith("ladder-calc season") else listed):
             fail("the README runs %r with options --help does not list: %s" % (command, sorted(used - listed)))
     if "man ladder-calc" not in open(readme, encoding="utf-8").read():
         fail("the README does not point to the man page")
