@@ -138,6 +138,34 @@ void BM_ProcessSheetGroup(benchmark::State& state) { RunSheets(state, true); }
 BENCHMARK(BM_ProcessSheetDuel);
 BENCHMARK(BM_ProcessSheetGroup);
 
+// The batch path: the same matches on compact sheets, ratings as parsed
+// integers and statuses in four bytes (20 bytes where a RatingSheet takes
+// some 560, which no cache keeps for 4096 sheets), every match's numbers
+// written to its own place, no texts.
+struct CompactSheet {
+    ladder::Ratings ratings{};
+    ladder::SeatStatuses statuses{};
+};
+void RunMatches(benchmark::State& state, bool group) {
+    std::vector<CompactSheet> sheets(kInputs);
+    for (std::size_t i = 0; i < kInputs; ++i) {
+        const auto& g = Groups()[i];
+        sheets[i].ratings = {g[0], g[1], group ? g[2] : 0, group ? g[3] : 0};
+    }
+    std::vector<ladder::SeatResults> results(kInputs);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t n = i++ & (kInputs - 1);
+        const ladder::MatchProgress progress = ladder::EvaluateMatch(sheets[n].ratings, sheets[n].statuses, results[n]);
+        benchmark::DoNotOptimize(progress);
+        benchmark::DoNotOptimize(results[n].data());
+    }
+}
+void BM_EvaluateMatchDuel(benchmark::State& state) { RunMatches(state, false); }
+void BM_EvaluateMatchGroup(benchmark::State& state) { RunMatches(state, true); }
+BENCHMARK(BM_EvaluateMatchDuel);
+BENCHMARK(BM_EvaluateMatchGroup);
+
 // The match arithmetic alone: every seat of a four-seat group, as the
 // Process command asks for them (x87 where Extended80 is native, the exact
 // integer arithmetic with the portable backends).
@@ -175,11 +203,13 @@ public:
         };
         const double naive = at("BM_NaiveDouble");
         std::printf("\nRatios of CPU time to one naive double evaluation (%.2f ns):\n", naive);
-        std::printf("  WinExpectancy          %6.2f  (goal <= 1.0)\n", at("BM_WinExpectancy") / naive);
+        std::printf("  WinExpectancy          %6.2f  (goal <= 0.1)\n", at("BM_WinExpectancy") / naive);
         std::printf("  DirectWinExpectancy    %6.2f\n", at("BM_DirectWinExpectancy") / naive);
-        std::printf("  KnockoutWinChance      %6.2f  (goal <= 2)\n", at("BM_KnockoutWinChance") / naive);
-        std::printf("  ProcessSheet, Duel     %6.2f  (goal <= 5)\n", at("BM_ProcessSheetDuel") / naive);
-        std::printf("  ProcessSheet, Group    %6.2f  (goal <= 15)\n", at("BM_ProcessSheetGroup") / naive);
+        std::printf("  KnockoutWinChance      %6.2f  (goal <= 1.5)\n", at("BM_KnockoutWinChance") / naive);
+        std::printf("  ProcessSheet, Duel     %6.2f  (texts on RatingSheet)\n", at("BM_ProcessSheetDuel") / naive);
+        std::printf("  ProcessSheet, Group    %6.2f  (texts on RatingSheet)\n", at("BM_ProcessSheetGroup") / naive);
+        std::printf("  EvaluateMatch, Duel    %6.2f  (goal <= 4)\n", at("BM_EvaluateMatchDuel") / naive);
+        std::printf("  EvaluateMatch, Group   %6.2f  (goal <= 10)\n", at("BM_EvaluateMatchGroup") / naive);
         std::printf("  Group evaluation       %6.2f\n", at("BM_GroupEvaluation") / naive);
     }
 

@@ -51,7 +51,10 @@ constexpr int EvaluatedSeatCount(MatchMode mode, const Ratings& ratings) {
     return 0;
 }
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings);
-std::int32_t KFactor(StatusChoice status, std::int32_t rating);
+constexpr std::int32_t KFactor(StatusChoice status, std::int32_t rating) {
+    if (rating >= 2400) return 20;
+    return status == StatusChoice::FewerThan30 ? 50 : 30;
+}
 
 // The arithmetic behind the chances and points. Both kinds give the bits of
 // the Extended80 operations, and both are tested against each other: the
@@ -74,6 +77,26 @@ Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic a
 // May throw FloatOverflowError.
 RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
                        MatchArithmetic arithmetic = kMatchArithmetic);
+
+using SeatStatuses = std::array<StatusChoice, kSeats>;  // index seat - 1
+using SeatResults = std::array<RowResult, kSeats>;  // index seat - 1
+
+// How far a match got: seats 1 to evaluated have their results; when
+// overflowed, the next seat failed with FloatOverflowError.
+struct MatchProgress {
+    int evaluated = 0;
+    bool overflowed = false;
+    friend bool operator==(const MatchProgress&, const MatchProgress&) = default;
+};
+
+// A whole match at once, for batches of sheets: the mode from the ratings,
+// then every seat EvaluatedSeats lists, in order, into results (the others
+// left as they are). Each seat gets what EvaluateSeat gives it, and the
+// seat EvaluateSeat fails for stops the match here too, the seats before it
+// written; that failure is reported, not thrown. Nothing else is made: no
+// text, no Extended80 a caller does not need.
+MatchProgress EvaluateMatch(const Ratings& ratings, const SeatStatuses& statuses, SeatResults& results,
+                            MatchArithmetic arithmetic = kMatchArithmetic);
 
 namespace detail {
 // E(a, b) for every ordered pair of seats, [a - 1][b - 1] (the diagonal unused).

@@ -33,17 +33,21 @@ struct X87Arithmetic {
 
     // Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
     // every factor loaded where it is used: the unit's eight registers could
-    // not hold the nine pairs, and loading costs less than spilling.
-    template <int x>
-    LADDER_STEP static long double Chance(const long double (&e)[kSeats][kSeats]) {
+    // not hold the nine pairs, and loading costs less than spilling. Held as
+    // doubles (tabled expectancies, exactly), each factor but the first is
+    // the memory operand of its multiplication.
+    template <int x, class T>
+    LADDER_STEP static long double Chance(const T (&e)[kSeats][kSeats]) {
         constexpr auto o = OthersOf(x + 1);
         constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
-        long double sum = (e[x][o1] * e[o2][o3]) * e[x][o2];
-        sum = sum + (e[x][o1] * e[o3][o2]) * e[x][o3];
-        sum = sum + (e[x][o2] * e[o1][o3]) * e[x][o1];
-        sum = sum + (e[x][o2] * e[o3][o1]) * e[x][o3];
-        sum = sum + (e[x][o3] * e[o1][o2]) * e[x][o1];
-        sum = sum + (e[x][o3] * e[o2][o1]) * e[x][o2];
+        const auto f = [&e](int a, int b) -> const T& { return e[a][b]; };
+        using L = long double;
+        long double sum = (L{f(x, o1)} * f(o2, o3)) * f(x, o2);
+        sum = sum + (L{f(x, o1)} * f(o3, o2)) * f(x, o3);
+        sum = sum + (L{f(x, o2)} * f(o1, o3)) * f(x, o1);
+        sum = sum + (L{f(x, o2)} * f(o3, o1)) * f(x, o3);
+        sum = sum + (L{f(x, o3)} * f(o1, o2)) * f(x, o1);
+        sum = sum + (L{f(x, o3)} * f(o2, o1)) * f(x, o2);
         return sum * kOneThirdValue;
     }
 
@@ -68,14 +72,35 @@ struct X87Arithmetic {
         }
     }
 
+    // The tabled expectancies of every pair, as the doubles they are.
+    LADDER_STEP static void TabledPairs(const Ratings& ratings, double (&e)[kSeats][kSeats]) {
+        for (int a = 0; a < kSeats; ++a)
+            for (int b = 0; b < kSeats; ++b)
+                if (a != b) e[a][b] = detail::TableEntry(RatingDifference(ratings[a], ratings[b]));
+    }
+
+    // Seat x's chance when every pair is tabled.
+    template <int x>
+    LADDER_STEP static Extended80 TabledKnockout(const Ratings& ratings) {
+        double e[kSeats][kSeats];
+        TabledPairs(ratings, e);
+        return ToExtended(Chance<x>(e));
+    }
+    static Extended80 TabledKnockout(int x, const Ratings& ratings) {
+        switch (x) {
+            case 1: return TabledKnockout<0>(ratings);
+            case 2: return TabledKnockout<1>(ratings);
+            case 3: return TabledKnockout<2>(ratings);
+            default: return TabledKnockout<3>(ratings);
+        }
+    }
+
     // On the x87 unit a product costs less than storing it and loading it
     // back: each seat forms its own products, from the twelve pairs taken
     // once, one seat's chain overlapping the next.
     static void EveryChance(const Ratings& ratings, int count, Extended80* chances) {
-        long double e[kSeats][kSeats];
-        for (int a = 0; a < kSeats; ++a)
-            for (int b = 0; b < kSeats; ++b)
-                if (a != b) Put(e[a][b], TabledExpectancy(ratings, a, b));
+        double e[kSeats][kSeats];
+        TabledPairs(ratings, e);
         std::construct_at(&chances[0], ToExtended(Chance<0>(e)));
         std::construct_at(&chances[1], ToExtended(Chance<1>(e)));
         std::construct_at(&chances[2], ToExtended(Chance<2>(e)));
@@ -90,10 +115,27 @@ struct X87Arithmetic {
     LADDER_STEP static std::int32_t Nearest(long double v) {
         return static_cast<std::int32_t>(ToExtended(v).NearestInt64());
     }
-    static RowResult SeatResult(Extended80 chance, std::int32_t k) {
-        const long double c = From(chance);
+    LADDER_STEP static RowResult SeatResultOf(long double c, std::int32_t k) {
         const auto scale = static_cast<long double>(k);
         return Row(Truncated((1.0L - c) * scale), Truncated(c * scale), Nearest(c * 100.0L));
+    }
+    static RowResult SeatResult(Extended80 chance, std::int32_t k) { return SeatResultOf(From(chance), k); }
+
+    // The numbers of seats 1 to count (3 or 4), with the points scales k,
+    // when every pair is tabled: the chances never leave the unit.
+    static void TabledGroupResults(const Ratings& ratings, int count, const std::int32_t (&k)[kSeats],
+                                   RowResult* results) {
+        double e[kSeats][kSeats];
+        TabledPairs(ratings, e);
+        results[0] = SeatResultOf(Chance<0>(e), k[0]);
+        results[1] = SeatResultOf(Chance<1>(e), k[1]);
+        results[2] = SeatResultOf(Chance<2>(e), k[2]);
+        if (count == 4) results[3] = SeatResultOf(Chance<3>(e), k[3]);
+    }
+
+    // A duel seat's numbers, its chance tabled for the difference.
+    LADDER_STEP static RowResult TabledSeatResult(std::int32_t difference, std::int32_t k) {
+        return SeatResultOf(detail::TableEntry(difference), k);
     }
 };
 #endif
