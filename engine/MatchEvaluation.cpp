@@ -38,12 +38,6 @@ LADDER_STEP void CheckSeat(MatchMode mode, int seat) {
 
 }  // namespace
 
-MatchMode MatchModeOf(std::int32_t, std::int32_t, std::int32_t r3, std::int32_t r4) {
-    if (r3 == 0 && r4 == 0) return MatchMode::Duel;
-    if (r3 != 0) return MatchMode::Group;
-    return MatchMode::NoMatch;
-}
-
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings) {
     SeatList list;
     list.count = EvaluatedSeatCount(mode, ratings);
@@ -57,7 +51,7 @@ Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic a
         // Straight from the table when no pair can fail.
         if (EveryPairTabled(ratings)) return decltype(kind)::TabledKnockout(seat, ratings);
         return decltype(kind)::Knockout(
-            seat, [&](int a, int b) { return EntryOf(WinExpectancy(ratings[a - 1], ratings[b - 1])); });
+            seat, [&](int a, int b) { return detail::WinExpectancyParts(ratings[a - 1], ratings[b - 1]); });
     });
 }
 
@@ -142,9 +136,9 @@ RowResult MatchEvaluation::EvaluateSeatWith(A, int seat, std::int32_t k) {
 MatchEvaluation::PairParts MatchEvaluation::Pair(int a, int b) {
     const unsigned bit = 1u << (kSeats * (a - 1) + b - 1);
     if (!(knownPairs_ & bit)) {
-        const Extended80 v = WinExpectancy(ratings_[a - 1], ratings_[b - 1]);
-        pairSignificand_[a - 1][b - 1] = v.Significand();
-        pairExponent_[a - 1][b - 1] = v.BiasedExponent();
+        const detail::ExpectancyParts v = detail::WinExpectancyParts(ratings_[a - 1], ratings_[b - 1]);
+        pairSignificand_[a - 1][b - 1] = v.significand;
+        pairExponent_[a - 1][b - 1] = v.exponent;
         knownPairs_ |= bit;
     }
     return {pairSignificand_[a - 1][b - 1], pairExponent_[a - 1][b - 1]};

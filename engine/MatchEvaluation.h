@@ -39,7 +39,11 @@ inline constexpr std::uint16_t kOneThirdBiasedExponent = 0x3FFD;
 inline constexpr std::uint64_t kOneThirdSignificand = 0xAAAAAAAAAAAAAAABULL;
 inline constexpr Extended80 kOneThird = Extended80::FromParts(false, kOneThirdBiasedExponent, kOneThirdSignificand);
 
-MatchMode MatchModeOf(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::int32_t r4);
+constexpr MatchMode MatchModeOf(std::int32_t, std::int32_t, std::int32_t r3, std::int32_t r4) {
+    if (r3 == 0 && r4 == 0) return MatchMode::Duel;
+    if (r3 != 0) return MatchMode::Group;
+    return MatchMode::NoMatch;
+}
 
 // How many seats a match evaluates: seats 1 to that number.
 constexpr int EvaluatedSeatCount(MatchMode mode, const Ratings& ratings) {

@@ -80,13 +80,12 @@ LADDER_STEP void ForEachIndex(F&& f) {
 LADDER_STEP bool EveryPairTabled(const Ratings& ratings) {
     // A gap of up to 4936 either way is in the table.
     static_assert(-kFirstTabledDifference <= kLastTabledDifference);
-    bool tabled = true;
-    for (int a = 0; a < kSeats; ++a)
-        for (int b = a + 1; b < kSeats; ++b) {
-            const std::int32_t d = RatingDifference(ratings[a], ratings[b]);
-            tabled = tabled && d >= kFirstTabledDifference && d <= -kFirstTabledDifference;
-        }
-    return tabled;
+    const auto near = [&ratings](int a, int b) {
+        const auto d = static_cast<std::uint32_t>(RatingDifference(ratings[a], ratings[b]));
+        return d - static_cast<std::uint32_t>(kFirstTabledDifference) <= 2 * static_cast<std::uint32_t>(-kFirstTabledDifference);
+    };
+    // Every pair tested, without a branch between them.
+    return near(0, 1) & near(0, 2) & near(0, 3) & near(1, 2) & near(1, 3) & near(2, 3);
 }
 
 // E(a, b) for a pair whose gap the table serves (seats 0 to 3 here).

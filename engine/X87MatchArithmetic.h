@@ -31,24 +31,27 @@ struct X87Arithmetic {
         std::memcpy(reinterpret_cast<unsigned char*>(&slot) + sizeof e.significand, &e.exponent, sizeof e.exponent);
     }
 
-    // Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
+    // Seat x's chance (seats 0 to 3 here) from the expectancies e(a, b), with
     // every factor loaded where it is used: the unit's eight registers could
     // not hold the nine pairs, and loading costs less than spilling. Held as
     // doubles (tabled expectancies, exactly), each factor but the first is
     // the memory operand of its multiplication.
-    template <int x, class T>
-    LADDER_STEP static long double Chance(const T (&e)[kSeats][kSeats]) {
+    template <int x, class E>
+    LADDER_STEP static long double ChanceOf(E&& e) {
         constexpr auto o = OthersOf(x + 1);
         constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
-        const auto f = [&e](int a, int b) -> const T& { return e[a][b]; };
         using L = long double;
-        long double sum = (L{f(x, o1)} * f(o2, o3)) * f(x, o2);
-        sum = sum + (L{f(x, o1)} * f(o3, o2)) * f(x, o3);
-        sum = sum + (L{f(x, o2)} * f(o1, o3)) * f(x, o1);
-        sum = sum + (L{f(x, o2)} * f(o3, o1)) * f(x, o3);
-        sum = sum + (L{f(x, o3)} * f(o1, o2)) * f(x, o1);
-        sum = sum + (L{f(x, o3)} * f(o2, o1)) * f(x, o2);
+        long double sum = (L{e(x, o1)} * e(o2, o3)) * e(x, o2);
+        sum = sum + (L{e(x, o1)} * e(o3, o2)) * e(x, o3);
+        sum = sum + (L{e(x, o2)} * e(o1, o3)) * e(x, o1);
+        sum = sum + (L{e(x, o2)} * e(o3, o1)) * e(x, o3);
+        sum = sum + (L{e(x, o3)} * e(o1, o2)) * e(x, o1);
+        sum = sum + (L{e(x, o3)} * e(o2, o1)) * e(x, o2);
         return sum * kOneThirdValue;
+    }
+    template <int x, class T>
+    LADDER_STEP static long double Chance(const T (&e)[kSeats][kSeats]) {
+        return ChanceOf<x>([&e](int a, int b) -> const T& { return e[a][b]; });
     }
 
     template <int x, class Pair>
@@ -74,17 +77,20 @@ struct X87Arithmetic {
 
     // The tabled expectancies of every pair, as the doubles they are.
     LADDER_STEP static void TabledPairs(const Ratings& ratings, double (&e)[kSeats][kSeats]) {
-        for (int a = 0; a < kSeats; ++a)
-            for (int b = 0; b < kSeats; ++b)
-                if (a != b) e[a][b] = detail::TableEntry(RatingDifference(ratings[a], ratings[b]));
+        ForEachIndex<kSeats * kSeats>([&](auto i) {
+            constexpr int a = i / kSeats, b = i % kSeats;
+            if constexpr (a != b) e[a][b] = detail::TableEntry(RatingDifference(ratings[a], ratings[b]));
+        });
     }
 
-    // Seat x's chance when every pair is tabled.
+    // Seat x's chance when every pair is tabled: each factor read from the
+    // table where it is used, only the nine that seat needs.
     template <int x>
     LADDER_STEP static Extended80 TabledKnockout(const Ratings& ratings) {
-        double e[kSeats][kSeats];
-        TabledPairs(ratings, e);
-        return ToExtended(Chance<x>(e));
+        const double* zero = &detail::kWinExpectancyTable[-kFirstTabledDifference];  // difference 0
+        return ToExtended(ChanceOf<x>([zero, &ratings](int a, int b) -> const double& {
+            return zero[RatingDifference(ratings[a], ratings[b])];
+        }));
     }
     static Extended80 TabledKnockout(int x, const Ratings& ratings) {
         switch (x) {
