@@ -212,6 +212,10 @@ struct IntegerArithmetic {
 
     static RowResult SeatResult(Extended80 chance, std::int32_t k) { return IntegerSeatResult(From(chance), k); }
 
+    // Integer products cost more than keeping them: a match's seats share
+    // them through EveryChance.
+    static constexpr bool kSeatsShareProducts = true;
+
     // The numbers of seats 1 to count (3 or 4), with the points scales k,
     // when every pair is tabled.
     static void TabledGroupResults(const Ratings& ratings, int count, const std::int32_t (&k)[kSeats],

@@ -130,6 +130,11 @@ template <class A>
 RowResult MatchEvaluation::EvaluateSeatWith(A, int seat, std::int32_t k) {
     // A duel needs each pair once: nothing to keep.
     if (mode_ == MatchMode::Duel) return A::SeatResult(WinExpectancy(ratings_[seat - 1], ratings_[2 - seat]), k);
+    if constexpr (!A::kSeatsShareProducts) {
+        // Each seat on its own, nothing kept: no pair can fail.
+        if (reach_ == Reach::Unknown) reach_ = EveryPairTabled(ratings_) ? Reach::Tabled : Reach::Untabled;
+        if (reach_ == Reach::Tabled) return A::TabledGroupSeatResult(seat, ratings_, k);
+    }
     return A::SeatResult(Chance(seat), k);
 }
 

@@ -115,10 +115,11 @@ RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithm
 // The seats of one match, evaluated one at a time as EvaluateSeat does, each
 // giving the same result or failure, but with what the seats share worked out
 // once: each ordered pair's expectancy, and (where it pays) each product of
-// two semifinal results. When no pair can fail, the first call works out
-// every evaluated seat's chance in one pass, the seats' independent chains
-// side by side; otherwise each seat takes only the pairs it needs, so a seat
-// fails exactly when EvaluateSeat fails for it.
+// two semifinal results. When no pair can fail, the integer arithmetic works
+// out every evaluated seat's chance on the first call, sharing the products,
+// and the x87 unit forms each seat's chance from the table when asked;
+// otherwise each seat takes only the pairs it needs, so a seat fails exactly
+// when EvaluateSeat fails for it.
 class MatchEvaluation {
 public:
     MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic)
@@ -161,6 +162,9 @@ private:
     } chances_;
     std::uint8_t knownChances_ = 0;
     bool triedEveryChance_ = false;
+    // Whether the table serves every pair, once asked.
+    enum class Reach : std::uint8_t { Unknown, Tabled, Untabled };
+    Reach reach_ = Reach::Unknown;
 };
 
 }  // namespace ladder

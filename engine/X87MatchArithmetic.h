@@ -75,22 +75,18 @@ struct X87Arithmetic {
         }
     }
 
-    // The tabled expectancies of every pair, as the doubles they are.
-    LADDER_STEP static void TabledPairs(const Ratings& ratings, double (&e)[kSeats][kSeats]) {
-        ForEachIndex<kSeats * kSeats>([&](auto i) {
-            constexpr int a = i / kSeats, b = i % kSeats;
-            if constexpr (a != b) e[a][b] = detail::TableEntry(RatingDifference(ratings[a], ratings[b]));
-        });
-    }
-
     // Seat x's chance when every pair is tabled: each factor read from the
     // table where it is used, only the nine that seat needs.
     template <int x>
-    LADDER_STEP static Extended80 TabledKnockout(const Ratings& ratings) {
+    LADDER_STEP static long double TabledChance(const Ratings& ratings) {
         const double* zero = &detail::kWinExpectancyTable[-kFirstTabledDifference];  // difference 0
-        return ToExtended(ChanceOf<x>([zero, &ratings](int a, int b) -> const double& {
+        return ChanceOf<x>([zero, &ratings](int a, int b) -> const double& {
             return zero[RatingDifference(ratings[a], ratings[b])];
-        }));
+        });
+    }
+    template <int x>
+    LADDER_STEP static Extended80 TabledKnockout(const Ratings& ratings) {
+        return ToExtended(TabledChance<x>(ratings));
     }
     static Extended80 TabledKnockout(int x, const Ratings& ratings) {
         switch (x) {
@@ -102,15 +98,12 @@ struct X87Arithmetic {
     }
 
     // On the x87 unit a product costs less than storing it and loading it
-    // back: each seat forms its own products, from the twelve pairs taken
-    // once, one seat's chain overlapping the next.
+    // back: each seat forms its own products, straight from the table.
     static void EveryChance(const Ratings& ratings, int count, Extended80* chances) {
-        double e[kSeats][kSeats];
-        TabledPairs(ratings, e);
-        std::construct_at(&chances[0], ToExtended(Chance<0>(e)));
-        std::construct_at(&chances[1], ToExtended(Chance<1>(e)));
-        std::construct_at(&chances[2], ToExtended(Chance<2>(e)));
-        if (count == 4) std::construct_at(&chances[3], ToExtended(Chance<3>(e)));
+        std::construct_at(&chances[0], TabledKnockout<0>(ratings));
+        std::construct_at(&chances[1], TabledKnockout<1>(ratings));
+        std::construct_at(&chances[2], TabledKnockout<2>(ratings));
+        if (count == 4) std::construct_at(&chances[3], TabledKnockout<3>(ratings));
     }
 
     // Toward zero and to nearest (ties to even, the environment's rounding),
@@ -127,16 +120,32 @@ struct X87Arithmetic {
     }
     static RowResult SeatResult(Extended80 chance, std::int32_t k) { return SeatResultOf(From(chance), k); }
 
+    // A group seat's numbers when every pair is tabled, its chance formed
+    // where it is used. Seats are best taken one at a time: the unit's
+    // registers hold one seat's terms, and more would be stored and loaded
+    // back as 80-bit values, which cost far more than forming them again.
+    template <int x>
+    [[gnu::noinline]] static RowResult TabledGroupSeatResult(const Ratings& ratings, std::int32_t k) {
+        return SeatResultOf(TabledChance<x>(ratings), k);
+    }
+    static RowResult TabledGroupSeatResult(int seat, const Ratings& ratings, std::int32_t k) {
+        switch (seat) {
+            case 1: return TabledGroupSeatResult<0>(ratings, k);
+            case 2: return TabledGroupSeatResult<1>(ratings, k);
+            case 3: return TabledGroupSeatResult<2>(ratings, k);
+            default: return TabledGroupSeatResult<3>(ratings, k);
+        }
+    }
+    static constexpr bool kSeatsShareProducts = false;
+
     // The numbers of seats 1 to count (3 or 4), with the points scales k,
-    // when every pair is tabled: the chances never leave the unit.
+    // when every pair is tabled.
     static void TabledGroupResults(const Ratings& ratings, int count, const std::int32_t (&k)[kSeats],
                                    RowResult* results) {
-        double e[kSeats][kSeats];
-        TabledPairs(ratings, e);
-        results[0] = SeatResultOf(Chance<0>(e), k[0]);
-        results[1] = SeatResultOf(Chance<1>(e), k[1]);
-        results[2] = SeatResultOf(Chance<2>(e), k[2]);
-        if (count == 4) results[3] = SeatResultOf(Chance<3>(e), k[3]);
+        results[0] = TabledGroupSeatResult<0>(ratings, k[0]);
+        results[1] = TabledGroupSeatResult<1>(ratings, k[1]);
+        results[2] = TabledGroupSeatResult<2>(ratings, k[2]);
+        if (count == 4) results[3] = TabledGroupSeatResult<3>(ratings, k[3]);
     }
 
     // A duel seat's numbers, its chance tabled for the difference.
