@@ -80,9 +80,10 @@ LADDER_STEP void ForEachIndex(F&& f) {
 LADDER_STEP bool EveryPairTabled(const Ratings& ratings) {
     // A gap of up to 4936 either way is in the table.
     static_assert(-kFirstTabledDifference <= kLastTabledDifference);
+    constexpr auto kReach = static_cast<std::uint32_t>(-kFirstTabledDifference);
     const auto near = [&ratings](int a, int b) {
-        const auto d = static_cast<std::uint32_t>(RatingDifference(ratings[a], ratings[b]));
-        return d - static_cast<std::uint32_t>(kFirstTabledDifference) <= 2 * static_cast<std::uint32_t>(-kFirstTabledDifference);
+        // d + 4936 in [0, 2 x 4936], wrapping where d is far below
+        return static_cast<std::uint32_t>(RatingDifference(ratings[a], ratings[b])) + kReach <= 2 * kReach;
     };
     // Every pair tested, without a branch between them.
     return near(0, 1) & near(0, 2) & near(0, 3) & near(1, 2) & near(1, 3) & near(2, 3);
