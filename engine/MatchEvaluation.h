@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Extended80.h"
+#include "WinExpectancyTable.h"
 
 namespace ladder {
 
@@ -129,12 +130,35 @@ public:
           seatCount_(EvaluatedSeatCount(mode, ratings)) {
         if (arithmetic == MatchArithmetic::X87 && !kHasX87MatchArithmetic)
             throw std::invalid_argument("no x87 arithmetic in this build");
+        PrefetchPairs();
     }
 
     // seat as for EvaluateSeat. May throw FloatOverflowError.
     RowResult EvaluateSeat(int seat, StatusChoice status);
 
 private:
+    // Asks for the table entries the seats will read, all at once: between
+    // runs of a batch other data pushes the table out of the caches, and
+    // misses taken together overlap where one seat after another would wait
+    // for each.
+    void PrefetchPairs() const {
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
+        const auto prefetch = [this](int a, int b) {
+            const auto d = static_cast<std::uint32_t>(ratings_[b]) - static_cast<std::uint32_t>(ratings_[a]);
+            const std::uint32_t index = d - static_cast<std::uint32_t>(kFirstTabledDifference);
+            if (index < kTabledDifferences) __builtin_prefetch(&detail::kWinExpectancyTable[index]);
+        };
+        if (mode_ == MatchMode::Duel) {
+            prefetch(0, 1);
+            prefetch(1, 0);
+        } else if (mode_ == MatchMode::Group) {
+            for (int a = 0; a < kSeats; ++a)
+                for (int b = 0; b < kSeats; ++b)
+                    if (a != b) prefetch(a, b);
+        }
+#endif
+    }
+
     template <class Arithmetic>
     RowResult EvaluateSeatWith(Arithmetic, int seat, std::int32_t k);
     struct PairParts {
