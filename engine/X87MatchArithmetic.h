@@ -75,14 +75,28 @@ struct X87Arithmetic {
         }
     }
 
+    // The expectancy of a tabled difference as the double it is (worked out
+    // where the build carries no table).
+    LADDER_STEP static double TabledDouble(std::int32_t difference) {
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
+        return detail::TableEntry(difference);
+#else
+        return detail::EncodeTableEntry(detail::TabledWinExpectancyParts(difference));
+#endif
+    }
+
     // Seat x's chance when every pair is tabled: each factor read from the
     // table where it is used, only the nine that seat needs.
     template <int x>
     LADDER_STEP static long double TabledChance(const Ratings& ratings) {
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
         const double* zero = &detail::kWinExpectancyTable[-kFirstTabledDifference];  // difference 0
         return ChanceOf<x>([zero, &ratings](int a, int b) -> const double& {
             return zero[RatingDifference(ratings[a], ratings[b])];
         });
+#else
+        return ChanceOf<x>([&ratings](int a, int b) { return TabledDouble(RatingDifference(ratings[a], ratings[b])); });
+#endif
     }
     template <int x>
     LADDER_STEP static Extended80 TabledKnockout(const Ratings& ratings) {
@@ -150,7 +164,7 @@ struct X87Arithmetic {
 
     // A duel seat's numbers, its chance tabled for the difference.
     LADDER_STEP static RowResult TabledSeatResult(std::int32_t difference, std::int32_t k) {
-        return SeatResultOf(detail::TableEntry(difference), k);
+        return SeatResultOf(TabledDouble(difference), k);
     }
 };
 #endif
