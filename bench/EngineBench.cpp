@@ -2,12 +2,14 @@
 // formula, in the same run. Prints the ratios against the goals at the end.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ArithmeticEnvironment.h"
@@ -138,6 +140,67 @@ void BM_ProcessSheetGroup(benchmark::State& state) { RunSheets(state, true); }
 BENCHMARK(BM_ProcessSheetDuel);
 BENCHMARK(BM_ProcessSheetGroup);
 
+// The batch path: the same matches on compact sheets, ratings as parsed
+// integers and statuses in four bytes (20 bytes where a RatingSheet takes
+// some 560, which no cache keeps for 4096 sheets), every match's numbers
+// written to its own place, no texts.
+struct CompactSheet {
+    ladder::Ratings ratings{};
+    ladder::SeatStatuses statuses{};
+};
+void RunMatches(benchmark::State& state, bool group) {
+    std::vector<CompactSheet> sheets(kInputs);
+    for (std::size_t i = 0; i < kInputs; ++i) {
+        const auto& g = Groups()[i];
+        sheets[i].ratings = {g[0], g[1], group ? g[2] : 0, group ? g[3] : 0};
+    }
+    std::vector<ladder::SeatResults> results(kInputs);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t n = i++ & (kInputs - 1);
+        const ladder::MatchProgress progress = ladder::EvaluateMatch(sheets[n].ratings, sheets[n].statuses, results[n]);
+        benchmark::DoNotOptimize(progress);
+        benchmark::DoNotOptimize(results[n].data());
+    }
+}
+void BM_EvaluateMatchDuel(benchmark::State& state) { RunMatches(state, false); }
+void BM_EvaluateMatchGroup(benchmark::State& state) { RunMatches(state, true); }
+BENCHMARK(BM_EvaluateMatchDuel);
+BENCHMARK(BM_EvaluateMatchGroup);
+
+// The same, with each evaluated row's three texts made as a batch writing
+// them out would, into one output buffer.
+void RunMatchesWithTexts(benchmark::State& state, bool group) {
+    std::vector<CompactSheet> sheets(kInputs);
+    for (std::size_t i = 0; i < kInputs; ++i) {
+        const auto& g = Groups()[i];
+        sheets[i].ratings = {g[0], g[1], group ? g[2] : 0, group ? g[3] : 0};
+    }
+    std::array<char, 4 * 3 * 16> out{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const CompactSheet& sheet = sheets[i++ & (kInputs - 1)];
+        ladder::SeatResults results;
+        const ladder::MatchProgress progress = ladder::EvaluateMatch(sheet.ratings, sheet.statuses, results);
+        char* end = out.data();
+        const auto put = [&end](std::string_view text) {
+            for (const char c : text) *end++ = c;
+            *end++ = ' ';
+        };
+        for (int row = 0; row < progress.evaluated; ++row) {
+            put(ladder::DecimalText(results[row].WinPoints));
+            put(ladder::DecimalText(results[row].LossPoints));
+            put(ladder::DecimalText(results[row].WinPercent, "%"));
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(end);
+    }
+}
+void BM_EvaluateMatchDuelTexts(benchmark::State& state) { RunMatchesWithTexts(state, false); }
+void BM_EvaluateMatchGroupTexts(benchmark::State& state) { RunMatchesWithTexts(state, true); }
+BENCHMARK(BM_EvaluateMatchDuelTexts);
+BENCHMARK(BM_EvaluateMatchGroupTexts);
+
 // The match arithmetic alone: every seat of a four-seat group, as the
 // Process command asks for them (x87 where Extended80 is native, the exact
 // integer arithmetic with the portable backends).
@@ -175,11 +238,15 @@ public:
         };
         const double naive = at("BM_NaiveDouble");
         std::printf("\nRatios of CPU time to one naive double evaluation (%.2f ns):\n", naive);
-        std::printf("  WinExpectancy          %6.2f  (goal <= 1.0)\n", at("BM_WinExpectancy") / naive);
+        std::printf("  WinExpectancy          %6.2f  (goal <= 0.1)\n", at("BM_WinExpectancy") / naive);
         std::printf("  DirectWinExpectancy    %6.2f\n", at("BM_DirectWinExpectancy") / naive);
-        std::printf("  KnockoutWinChance      %6.2f  (goal <= 2)\n", at("BM_KnockoutWinChance") / naive);
-        std::printf("  ProcessSheet, Duel     %6.2f  (goal <= 5)\n", at("BM_ProcessSheetDuel") / naive);
-        std::printf("  ProcessSheet, Group    %6.2f  (goal <= 15)\n", at("BM_ProcessSheetGroup") / naive);
+        std::printf("  KnockoutWinChance      %6.2f  (goal <= 1.5)\n", at("BM_KnockoutWinChance") / naive);
+        std::printf("  ProcessSheet, Duel     %6.2f  (texts on RatingSheet)\n", at("BM_ProcessSheetDuel") / naive);
+        std::printf("  ProcessSheet, Group    %6.2f  (texts on RatingSheet)\n", at("BM_ProcessSheetGroup") / naive);
+        std::printf("  EvaluateMatch, Duel    %6.2f  (goal <= 4)\n", at("BM_EvaluateMatchDuel") / naive);
+        std::printf("  EvaluateMatch, Group   %6.2f  (goal <= 10)\n", at("BM_EvaluateMatchGroup") / naive);
+        std::printf("    with texts, Duel     %6.2f  (goal <= 4)\n", at("BM_EvaluateMatchDuelTexts") / naive);
+        std::printf("    with texts, Group    %6.2f  (goal <= 10)\n", at("BM_EvaluateMatchGroupTexts") / naive);
         std::printf("  Group evaluation       %6.2f\n", at("BM_GroupEvaluation") / naive);
     }
 

@@ -158,12 +158,22 @@ struct IntegerArithmetic {
         return ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue));
     }
 
+    // Seat x's chance when every pair is tabled.
+    static Extended80 TabledKnockout(int x, const Ratings& ratings) {
+        return Knockout(x, [&](int a, int b) { return TabledExpectancy(ratings, a - 1, b - 1); });
+    }
+
     // The chances of seats 1 to count (3 or 4) when every pair is tabled.
     // Integer products are dear and stores cheap: each product of two
     // semifinal results, E(a, b) x E(c, d), is formed once and serves a term
     // of each winner, a's with the final against c and c's with the final
     // against a (a product is the same whichever factor comes first).
     static void EveryChance(const Ratings& ratings, int count, Extended80* chances) {
+        Value values[kSeats];
+        EveryChanceValue(ratings, count, values);
+        for (int x = 0; x < count; ++x) std::construct_at(&chances[x], ToExtended(values[x]));
+    }
+    LADDER_STEP static void EveryChanceValue(const Ratings& ratings, int count, Value* chances) {
         // Parts kept in separate arrays: each is read back as it was stored.
         std::uint64_t em[kSeats][kSeats], tm[kSeats][6];
         int eq[kSeats][kSeats], tq[kSeats][6];
@@ -195,12 +205,30 @@ struct IntegerArithmetic {
             if (x < count) {
                 const Value terms[6] = {{tm[x][0], tq[x][0]}, {tm[x][1], tq[x][1]}, {tm[x][2], tq[x][2]},
                                         {tm[x][3], tq[x][3]}, {tm[x][4], tq[x][4]}, {tm[x][5], tq[x][5]}};
-                std::construct_at(&chances[x], ToExtended(Multiply(SumOfTerms(terms), kOneThirdValue)));
+                chances[x] = Multiply(SumOfTerms(terms), kOneThirdValue);
             }
         });
     }
 
     static RowResult SeatResult(Extended80 chance, std::int32_t k) { return IntegerSeatResult(From(chance), k); }
+
+    // Integer products cost more than keeping them: a match's seats share
+    // them through EveryChance.
+    static constexpr bool kSeatsShareProducts = true;
+
+    // The numbers of seats 1 to count (3 or 4), with the points scales k,
+    // when every pair is tabled.
+    static void TabledGroupResults(const Ratings& ratings, int count, const std::int32_t (&k)[kSeats],
+                                   RowResult* results) {
+        Value chances[kSeats];
+        EveryChanceValue(ratings, count, chances);
+        for (int x = 0; x < count; ++x) results[x] = IntegerSeatResult(chances[x], k[x]);
+    }
+
+    // A duel seat's numbers, its chance tabled for the difference.
+    LADDER_STEP static RowResult TabledSeatResult(std::int32_t difference, std::int32_t k) {
+        return IntegerSeatResult(From(detail::TabledWinExpectancyParts(difference)), k);
+    }
 };
 
 }  // namespace ladder::match

@@ -16,7 +16,6 @@ using match::Entry;
 using match::EntryOf;
 using match::EveryPairTabled;
 using match::IntegerArithmetic;
-using match::TabledExpectancy;
 #if defined(LADDER_EXTENDED_NATIVE)
 using match::X87Arithmetic;
 #endif
@@ -39,12 +38,6 @@ LADDER_STEP void CheckSeat(MatchMode mode, int seat) {
 
 }  // namespace
 
-MatchMode MatchModeOf(std::int32_t, std::int32_t, std::int32_t r3, std::int32_t r4) {
-    if (r3 == 0 && r4 == 0) return MatchMode::Duel;
-    if (r3 != 0) return MatchMode::Group;
-    return MatchMode::NoMatch;
-}
-
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings) {
     SeatList list;
     list.count = EvaluatedSeatCount(mode, ratings);
@@ -52,20 +45,13 @@ SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings) {
     return list;
 }
 
-std::int32_t KFactor(StatusChoice status, std::int32_t rating) {
-    if (rating >= 2400) return 20;
-    return status == StatusChoice::FewerThan30 ? 50 : 30;
-}
-
 Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic arithmetic) {
     if (seat < 1 || seat > kSeats) throw std::invalid_argument("seat must be 1 to 4");
     return WithArithmetic(arithmetic, [&](auto kind) {
         // Straight from the table when no pair can fail.
-        if (EveryPairTabled(ratings))
-            return decltype(kind)::Knockout(seat,
-                                            [&](int a, int b) { return TabledExpectancy(ratings, a - 1, b - 1); });
+        if (EveryPairTabled(ratings)) return decltype(kind)::TabledKnockout(seat, ratings);
         return decltype(kind)::Knockout(
-            seat, [&](int a, int b) { return EntryOf(WinExpectancy(ratings[a - 1], ratings[b - 1])); });
+            seat, [&](int a, int b) { return detail::WinExpectancyParts(ratings[a - 1], ratings[b - 1]); });
     });
 }
 
@@ -76,6 +62,41 @@ RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusC
                                                       : KnockoutWinChance(seat, ratings, arithmetic);
     const std::int32_t k = KFactor(status, ratings[seat - 1]);
     return WithArithmetic(arithmetic, [&](auto kind) { return decltype(kind)::SeatResult(chance, k); });
+}
+
+MatchProgress EvaluateMatch(const Ratings& ratings, const SeatStatuses& statuses, SeatResults& results,
+                            MatchArithmetic arithmetic) {
+    const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
+    if (mode == MatchMode::NoMatch) return {};
+    const int count = EvaluatedSeatCount(mode, ratings);
+    return WithArithmetic(arithmetic, [&](auto kind) -> MatchProgress {
+        using A = decltype(kind);
+        // Where no pair can fail, straight from the table.
+        if (mode == MatchMode::Duel) {
+            const std::int32_t d = RatingDifference(ratings[0], ratings[1]);
+            if (d >= kFirstTabledDifference && d <= -kFirstTabledDifference) {
+                results[0] = A::TabledSeatResult(d, KFactor(statuses[0], ratings[0]));
+                results[1] = A::TabledSeatResult(-d, KFactor(statuses[1], ratings[1]));
+                return {2, false};
+            }
+        } else if (EveryPairTabled(ratings)) {
+            std::int32_t k[kSeats];
+            for (int i = 0; i < kSeats; ++i) k[i] = KFactor(statuses[i], ratings[i]);
+            A::TabledGroupResults(ratings, count, k, results.data());
+            return {count, false};
+        }
+        // Otherwise seat by seat, each taking the pairs it needs.
+        MatchEvaluation evaluation(mode, ratings, arithmetic);
+        MatchProgress progress;
+        try {
+            for (; progress.evaluated < count; ++progress.evaluated)
+                results[progress.evaluated] =
+                    evaluation.EvaluateSeat(progress.evaluated + 1, statuses[progress.evaluated]);
+        } catch (const FloatOverflowError&) {
+            progress.overflowed = true;
+        }
+        return progress;
+    });
 }
 
 namespace detail {
@@ -109,15 +130,20 @@ template <class A>
 RowResult MatchEvaluation::EvaluateSeatWith(A, int seat, std::int32_t k) {
     // A duel needs each pair once: nothing to keep.
     if (mode_ == MatchMode::Duel) return A::SeatResult(WinExpectancy(ratings_[seat - 1], ratings_[2 - seat]), k);
+    if constexpr (!A::kSeatsShareProducts) {
+        // Each seat on its own, nothing kept: no pair can fail.
+        if (reach_ == Reach::Unknown) reach_ = EveryPairTabled(ratings_) ? Reach::Tabled : Reach::Untabled;
+        if (reach_ == Reach::Tabled) return A::TabledGroupSeatResult(seat, ratings_, k);
+    }
     return A::SeatResult(Chance(seat), k);
 }
 
 MatchEvaluation::PairParts MatchEvaluation::Pair(int a, int b) {
     const unsigned bit = 1u << (kSeats * (a - 1) + b - 1);
     if (!(knownPairs_ & bit)) {
-        const Extended80 v = WinExpectancy(ratings_[a - 1], ratings_[b - 1]);
-        pairSignificand_[a - 1][b - 1] = v.Significand();
-        pairExponent_[a - 1][b - 1] = v.BiasedExponent();
+        const detail::ExpectancyParts v = detail::WinExpectancyParts(ratings_[a - 1], ratings_[b - 1]);
+        pairSignificand_[a - 1][b - 1] = v.significand;
+        pairExponent_[a - 1][b - 1] = v.exponent;
         knownPairs_ |= bit;
     }
     return {pairSignificand_[a - 1][b - 1], pairExponent_[a - 1][b - 1]};

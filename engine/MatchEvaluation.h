@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Extended80.h"
+#include "WinExpectancyTable.h"
 
 namespace ladder {
 
@@ -39,7 +40,11 @@ inline constexpr std::uint16_t kOneThirdBiasedExponent = 0x3FFD;
 inline constexpr std::uint64_t kOneThirdSignificand = 0xAAAAAAAAAAAAAAABULL;
 inline constexpr Extended80 kOneThird = Extended80::FromParts(false, kOneThirdBiasedExponent, kOneThirdSignificand);
 
-MatchMode MatchModeOf(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::int32_t r4);
+constexpr MatchMode MatchModeOf(std::int32_t, std::int32_t, std::int32_t r3, std::int32_t r4) {
+    if (r3 == 0 && r4 == 0) return MatchMode::Duel;
+    if (r3 != 0) return MatchMode::Group;
+    return MatchMode::NoMatch;
+}
 
 // How many seats a match evaluates: seats 1 to that number.
 constexpr int EvaluatedSeatCount(MatchMode mode, const Ratings& ratings) {
@@ -51,7 +56,10 @@ constexpr int EvaluatedSeatCount(MatchMode mode, const Ratings& ratings) {
     return 0;
 }
 SeatList EvaluatedSeats(MatchMode mode, const Ratings& ratings);
-std::int32_t KFactor(StatusChoice status, std::int32_t rating);
+constexpr std::int32_t KFactor(StatusChoice status, std::int32_t rating) {
+    if (rating >= 2400) return 20;
+    return status == StatusChoice::FewerThan30 ? 50 : 30;
+}
 
 // The arithmetic behind the chances and points. Both kinds give the bits of
 // the Extended80 operations, and both are tested against each other: the
@@ -75,6 +83,26 @@ Extended80 KnockoutWinChance(int seat, const Ratings& ratings, MatchArithmetic a
 RowResult EvaluateSeat(MatchMode mode, const Ratings& ratings, int seat, StatusChoice status,
                        MatchArithmetic arithmetic = kMatchArithmetic);
 
+using SeatStatuses = std::array<StatusChoice, kSeats>;  // index seat - 1
+using SeatResults = std::array<RowResult, kSeats>;  // index seat - 1
+
+// How far a match got: seats 1 to evaluated have their results; when
+// overflowed, the next seat failed with FloatOverflowError.
+struct MatchProgress {
+    int evaluated = 0;
+    bool overflowed = false;
+    friend bool operator==(const MatchProgress&, const MatchProgress&) = default;
+};
+
+// A whole match at once, for batches of sheets: the mode from the ratings,
+// then every seat EvaluatedSeats lists, in order, into results (the others
+// left as they are). Each seat gets what EvaluateSeat gives it, and the
+// seat EvaluateSeat fails for stops the match here too, the seats before it
+// written; that failure is reported, not thrown. Nothing else is made: no
+// text, no Extended80 a caller does not need.
+MatchProgress EvaluateMatch(const Ratings& ratings, const SeatStatuses& statuses, SeatResults& results,
+                            MatchArithmetic arithmetic = kMatchArithmetic);
+
 namespace detail {
 // E(a, b) for every ordered pair of seats, [a - 1][b - 1] (the diagonal unused).
 using PairExpectancies = std::array<std::array<Extended80, kSeats>, kSeats>;
@@ -88,10 +116,11 @@ RowResult SeatResultOf(Extended80 chance, std::int32_t k, MatchArithmetic arithm
 // The seats of one match, evaluated one at a time as EvaluateSeat does, each
 // giving the same result or failure, but with what the seats share worked out
 // once: each ordered pair's expectancy, and (where it pays) each product of
-// two semifinal results. When no pair can fail, the first call works out
-// every evaluated seat's chance in one pass, the seats' independent chains
-// side by side; otherwise each seat takes only the pairs it needs, so a seat
-// fails exactly when EvaluateSeat fails for it.
+// two semifinal results. When no pair can fail, the integer arithmetic works
+// out every evaluated seat's chance on the first call, sharing the products,
+// and the x87 unit forms each seat's chance from the table when asked;
+// otherwise each seat takes only the pairs it needs, so a seat fails exactly
+// when EvaluateSeat fails for it.
 class MatchEvaluation {
 public:
     MatchEvaluation(MatchMode mode, const Ratings& ratings, MatchArithmetic arithmetic = kMatchArithmetic)
@@ -101,12 +130,35 @@ public:
           seatCount_(EvaluatedSeatCount(mode, ratings)) {
         if (arithmetic == MatchArithmetic::X87 && !kHasX87MatchArithmetic)
             throw std::invalid_argument("no x87 arithmetic in this build");
+        PrefetchPairs();
     }
 
     // seat as for EvaluateSeat. May throw FloatOverflowError.
     RowResult EvaluateSeat(int seat, StatusChoice status);
 
 private:
+    // Asks for the table entries the seats will read, all at once: between
+    // runs of a batch other data pushes the table out of the caches, and
+    // misses taken together overlap where one seat after another would wait
+    // for each.
+    void PrefetchPairs() const {
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
+        const auto prefetch = [this](int a, int b) {
+            const auto d = static_cast<std::uint32_t>(ratings_[b]) - static_cast<std::uint32_t>(ratings_[a]);
+            const std::uint32_t index = d - static_cast<std::uint32_t>(kFirstTabledDifference);
+            if (index < kTabledDifferences) __builtin_prefetch(&detail::kWinExpectancyTable[index]);
+        };
+        if (mode_ == MatchMode::Duel) {
+            prefetch(0, 1);
+            prefetch(1, 0);
+        } else if (mode_ == MatchMode::Group) {
+            for (int a = 0; a < kSeats; ++a)
+                for (int b = 0; b < kSeats; ++b)
+                    if (a != b) prefetch(a, b);
+        }
+#endif
+    }
+
     template <class Arithmetic>
     RowResult EvaluateSeatWith(Arithmetic, int seat, std::int32_t k);
     struct PairParts {
@@ -134,6 +186,9 @@ private:
     } chances_;
     std::uint8_t knownChances_ = 0;
     bool triedEveryChance_ = false;
+    // Whether the table serves every pair, once asked.
+    enum class Reach : std::uint8_t { Unknown, Tabled, Untabled };
+    Reach reach_ = Reach::Unknown;
 };
 
 }  // namespace ladder

@@ -80,13 +80,13 @@ LADDER_STEP void ForEachIndex(F&& f) {
 LADDER_STEP bool EveryPairTabled(const Ratings& ratings) {
     // A gap of up to 4936 either way is in the table.
     static_assert(-kFirstTabledDifference <= kLastTabledDifference);
-    bool tabled = true;
-    for (int a = 0; a < kSeats; ++a)
-        for (int b = a + 1; b < kSeats; ++b) {
-            const std::int32_t d = RatingDifference(ratings[a], ratings[b]);
-            tabled = tabled && d >= kFirstTabledDifference && d <= -kFirstTabledDifference;
-        }
-    return tabled;
+    constexpr auto kReach = static_cast<std::uint32_t>(-kFirstTabledDifference);
+    const auto near = [&ratings](int a, int b) {
+        // d + 4936 in [0, 2 x 4936], wrapping where d is far below
+        return static_cast<std::uint32_t>(RatingDifference(ratings[a], ratings[b])) + kReach <= 2 * kReach;
+    };
+    // Every pair tested, without a branch between them.
+    return near(0, 1) & near(0, 2) & near(0, 3) & near(1, 2) & near(1, 3) & near(2, 3);
 }
 
 // E(a, b) for a pair whose gap the table serves (seats 0 to 3 here).

@@ -56,6 +56,18 @@ inline ExpectancyParts TabledWinExpectancyParts(std::int32_t difference) {
     return {v.Significand(), v.BiasedExponent()};
 #endif
 }
+
+// WinExpectancy(ratingA, ratingB) as its parts, the tabled ones decoded
+// without forming the Extended80.
+inline ExpectancyParts WinExpectancyParts(std::int32_t ratingA, std::int32_t ratingB) {
+    const std::int32_t d = RatingDifference(ratingA, ratingB);
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
+    if (d >= kFirstTabledDifference && d <= kLastTabledDifference) [[likely]]
+        return DecodeTableEntry(TableEntry(d));
+#endif
+    const Extended80 v = DirectWinExpectancy(d);
+    return {v.Significand(), v.BiasedExponent()};
+}
 }  // namespace detail
 
 }  // namespace ladder

@@ -3,8 +3,10 @@
 // entry, and access. The entries are generated (generated/WinExpectancyTable.cpp,
 // written by win_expectancy_table).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "Extended80.h"
 #include "Float48.h"
@@ -25,33 +27,48 @@ struct ExpectancyParts {
     std::uint16_t exponent;  // biased
 };
 
-// An entry holds a positive Float48 value exactly: the Float48 significand
-// (the upper bits of the 64-bit one; the lower ones are zero) in the low
-// bits, the biased Extended80 exponent above it.
-inline constexpr int kEntrySignificandBits = kFloat48SignificandBits;
-inline constexpr int kEntryDroppedBits = format80::kSignificandBits - kEntrySignificandBits;
-inline constexpr std::uint64_t kEntrySignificandMask = (std::uint64_t{1} << kEntrySignificandBits) - 1;
+// An entry is the value as an IEEE 754 double: every result is a positive
+// Float48 value (a 40-bit significand, exponents -128 to 0), which a normal
+// double holds exactly. The x87 unit loads (or multiplies by) a double
+// straight from memory, exactly; an Extended80 put together from its parts
+// in memory would be read back across two stores, a load the processor
+// cannot forward.
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == sizeof(std::uint64_t));
+inline constexpr int kDoubleFractionBits = 52;
+inline constexpr int kDoubleBias = 1023;
+inline constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+// The double's fraction sits right under the Extended80 integer bit.
+inline constexpr int kDoubleDroppedBits = format80::kSignificandBits - 1 - kDoubleFractionBits;
 
-constexpr ExpectancyParts DecodeTableEntry(std::uint64_t entry) {
-    return {(entry & kEntrySignificandMask) << kEntryDroppedBits,
-            static_cast<std::uint16_t>(entry >> kEntrySignificandBits)};
+constexpr ExpectancyParts DecodeTableEntry(double entry) {
+    const auto bits = std::bit_cast<std::uint64_t>(entry);
+    return {format80::kIntegerBit | ((bits & kDoubleFractionMask) << kDoubleDroppedBits),
+            static_cast<std::uint16_t>((bits >> kDoubleFractionBits) - kDoubleBias + format80::kExponentBias)};
 }
 
-// The entry of a positive Float48 value (the generator checks that it holds it).
-constexpr std::uint64_t EncodeTableEntry(ExpectancyParts parts) {
-    return (std::uint64_t{parts.exponent} << kEntrySignificandBits) | (parts.significand >> kEntryDroppedBits);
+// The entry of a positive normal value within the double's exponents (the
+// generator checks that it holds the value exactly).
+constexpr double EncodeTableEntry(ExpectancyParts parts) {
+    const std::uint64_t exponent = std::uint64_t{parts.exponent} - format80::kExponentBias + kDoubleBias;
+    return std::bit_cast<double>((exponent << kDoubleFractionBits) |
+                                 ((parts.significand & ~format80::kIntegerBit) >> kDoubleDroppedBits));
 }
 
-constexpr Extended80 FromTableEntry(std::uint64_t entry) {
+inline Extended80 FromTableEntry(double entry) {
+#if defined(LADDER_EXTENDED_NATIVE)
+    // Widening a double is exact.
+    return std::bit_cast<Extended80>(static_cast<long double>(entry));
+#else
     const ExpectancyParts parts = DecodeTableEntry(entry);
     return Extended80::FromParts(false, parts.exponent, parts.significand);
+#endif
 }
 
 // DirectWinExpectancy of every tabled difference, first to last.
-extern const std::uint64_t kWinExpectancyTable[kTabledDifferences];
+extern const double kWinExpectancyTable[kTabledDifferences];
 
 // The entry of a tabled difference.
-inline std::uint64_t TableEntry(std::int32_t difference) {
+inline double TableEntry(std::int32_t difference) {
     return kWinExpectancyTable[difference - kFirstTabledDifference];
 }
 

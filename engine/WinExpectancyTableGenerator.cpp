@@ -1,12 +1,13 @@
 // Writes generated/WinExpectancyTable.cpp: DirectWinExpectancy of every tabled
-// difference as bit patterns, so that WinExpectancy computes nothing at run
-// time for them. The file is kept in the repository (a cross build could not
+// difference as an exact hexadecimal literal, so that WinExpectancy computes
+// nothing at run time for them. The file is kept in the repository (a cross build could not
 // run a generator built for its target); a test checks that it is current.
 //
 //   win_expectancy_table                the source, to standard output
 //   win_expectancy_table FILE           the source, into FILE
 //   win_expectancy_table --check FILE   fails, naming the first differing line,
 //                                       unless FILE holds exactly that source
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,15 +24,34 @@ namespace {
 
 constexpr int kEntriesPerLine = 6;
 
-std::uint64_t EntryOf(std::int32_t d) {
+double EntryOf(std::int32_t d) {
     const Extended80 v = DirectWinExpectancy(d);
-    const std::uint64_t entry = detail::EncodeTableEntry({v.Significand(), v.BiasedExponent()});
+    const double entry = detail::EncodeTableEntry({v.Significand(), v.BiasedExponent()});
     // Every result is a positive Float48 value, which the entry holds exactly.
     if (v.Negative() || detail::FromTableEntry(entry) != v || detail::FromTableEntry(entry).Bytes() != v.Bytes()) {
         std::fprintf(stderr, "the result for %d does not fit a table entry\n", static_cast<int>(d));
         std::exit(1);
     }
     return entry;
+}
+
+// A double as an exact hexadecimal literal: the leading 1, the upper
+// kFractionDigits hexadecimal digits of the fraction (the Float48 fraction's
+// 39 bits; the rest are zero) and the binary exponent.
+constexpr int kFractionDigits = 10;
+std::string Literal(double entry) {
+    const auto bits = std::bit_cast<std::uint64_t>(entry);
+    const std::uint64_t fraction = bits & detail::kDoubleFractionMask;
+    const int droppedBits = detail::kDoubleFractionBits - 4 * kFractionDigits;
+    if (fraction & ((std::uint64_t{1} << droppedBits) - 1)) {
+        std::fprintf(stderr, "an entry has more fraction digits than the table writes\n");
+        std::exit(1);
+    }
+    const int exponent = static_cast<int>(bits >> detail::kDoubleFractionBits) - detail::kDoubleBias;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "0x1.%0*llXp%d", kFractionDigits,
+                  static_cast<unsigned long long>(fraction >> droppedBits), exponent);
+    return buffer;
 }
 
 std::string Source() {
@@ -43,14 +63,13 @@ std::string Source() {
         << ", each line starting at the d in its comment.\n"
            "#include \"WinExpectancyTable.h\"\n\n"
            "namespace ladder::detail {\n\n"
-           "const std::uint64_t kWinExpectancyTable[kTabledDifferences] = {\n";
+           "const double kWinExpectancyTable[kTabledDifferences] = {\n";
     char buffer[32];
     for (std::int32_t d = kFirstTabledDifference; d <= kLastTabledDifference; d += kEntriesPerLine) {
         std::snprintf(buffer, sizeof buffer, "    /* %6d */", static_cast<int>(d));
         out << buffer;
         for (std::int32_t i = d; i < d + kEntriesPerLine && i <= kLastTabledDifference; ++i) {
-            std::snprintf(buffer, sizeof buffer, " 0x%014llX,", static_cast<unsigned long long>(EntryOf(i)));
-            out << buffer;
+            out << ' ' << Literal(EntryOf(i)) << ',';
         }
         out << '\n';
     }

@@ -31,20 +31,27 @@ struct X87Arithmetic {
         std::memcpy(reinterpret_cast<unsigned char*>(&slot) + sizeof e.significand, &e.exponent, sizeof e.exponent);
     }
 
-    // Seat x's chance (seats 0 to 3 here) from the expectancies e[a][b], with
+    // Seat x's chance (seats 0 to 3 here) from the expectancies e(a, b), with
     // every factor loaded where it is used: the unit's eight registers could
-    // not hold the nine pairs, and loading costs less than spilling.
-    template <int x>
-    LADDER_STEP static long double Chance(const long double (&e)[kSeats][kSeats]) {
+    // not hold the nine pairs, and loading costs less than spilling. Held as
+    // doubles (tabled expectancies, exactly), each factor but the first is
+    // the memory operand of its multiplication.
+    template <int x, class E>
+    LADDER_STEP static long double ChanceOf(E&& e) {
         constexpr auto o = OthersOf(x + 1);
         constexpr int o1 = o[0] - 1, o2 = o[1] - 1, o3 = o[2] - 1;
-        long double sum = (e[x][o1] * e[o2][o3]) * e[x][o2];
-        sum = sum + (e[x][o1] * e[o3][o2]) * e[x][o3];
-        sum = sum + (e[x][o2] * e[o1][o3]) * e[x][o1];
-        sum = sum + (e[x][o2] * e[o3][o1]) * e[x][o3];
-        sum = sum + (e[x][o3] * e[o1][o2]) * e[x][o1];
-        sum = sum + (e[x][o3] * e[o2][o1]) * e[x][o2];
+        using L = long double;
+        long double sum = (L{e(x, o1)} * e(o2, o3)) * e(x, o2);
+        sum = sum + (L{e(x, o1)} * e(o3, o2)) * e(x, o3);
+        sum = sum + (L{e(x, o2)} * e(o1, o3)) * e(x, o1);
+        sum = sum + (L{e(x, o2)} * e(o3, o1)) * e(x, o3);
+        sum = sum + (L{e(x, o3)} * e(o1, o2)) * e(x, o1);
+        sum = sum + (L{e(x, o3)} * e(o2, o1)) * e(x, o2);
         return sum * kOneThirdValue;
+    }
+    template <int x, class T>
+    LADDER_STEP static long double Chance(const T (&e)[kSeats][kSeats]) {
+        return ChanceOf<x>([&e](int a, int b) -> const T& { return e[a][b]; });
     }
 
     template <int x, class Pair>
@@ -68,18 +75,49 @@ struct X87Arithmetic {
         }
     }
 
+    // The expectancy of a tabled difference as the double it is (worked out
+    // where the build carries no table).
+    LADDER_STEP static double TabledDouble(std::int32_t difference) {
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
+        return detail::TableEntry(difference);
+#else
+        return detail::EncodeTableEntry(detail::TabledWinExpectancyParts(difference));
+#endif
+    }
+
+    // Seat x's chance when every pair is tabled: each factor read from the
+    // table where it is used, only the nine that seat needs.
+    template <int x>
+    LADDER_STEP static long double TabledChance(const Ratings& ratings) {
+#if !defined(LADDER_WIN_EXPECTANCY_WITHOUT_TABLE)
+        const double* zero = &detail::kWinExpectancyTable[-kFirstTabledDifference];  // difference 0
+        return ChanceOf<x>([zero, &ratings](int a, int b) -> const double& {
+            return zero[RatingDifference(ratings[a], ratings[b])];
+        });
+#else
+        return ChanceOf<x>([&ratings](int a, int b) { return TabledDouble(RatingDifference(ratings[a], ratings[b])); });
+#endif
+    }
+    template <int x>
+    LADDER_STEP static Extended80 TabledKnockout(const Ratings& ratings) {
+        return ToExtended(TabledChance<x>(ratings));
+    }
+    static Extended80 TabledKnockout(int x, const Ratings& ratings) {
+        switch (x) {
+            case 1: return TabledKnockout<0>(ratings);
+            case 2: return TabledKnockout<1>(ratings);
+            case 3: return TabledKnockout<2>(ratings);
+            default: return TabledKnockout<3>(ratings);
+        }
+    }
+
     // On the x87 unit a product costs less than storing it and loading it
-    // back: each seat forms its own products, from the twelve pairs taken
-    // once, one seat's chain overlapping the next.
+    // back: each seat forms its own products, straight from the table.
     static void EveryChance(const Ratings& ratings, int count, Extended80* chances) {
-        long double e[kSeats][kSeats];
-        for (int a = 0; a < kSeats; ++a)
-            for (int b = 0; b < kSeats; ++b)
-                if (a != b) Put(e[a][b], TabledExpectancy(ratings, a, b));
-        std::construct_at(&chances[0], ToExtended(Chance<0>(e)));
-        std::construct_at(&chances[1], ToExtended(Chance<1>(e)));
-        std::construct_at(&chances[2], ToExtended(Chance<2>(e)));
-        if (count == 4) std::construct_at(&chances[3], ToExtended(Chance<3>(e)));
+        std::construct_at(&chances[0], TabledKnockout<0>(ratings));
+        std::construct_at(&chances[1], TabledKnockout<1>(ratings));
+        std::construct_at(&chances[2], TabledKnockout<2>(ratings));
+        if (count == 4) std::construct_at(&chances[3], TabledKnockout<3>(ratings));
     }
 
     // Toward zero and to nearest (ties to even, the environment's rounding),
@@ -90,10 +128,43 @@ struct X87Arithmetic {
     LADDER_STEP static std::int32_t Nearest(long double v) {
         return static_cast<std::int32_t>(ToExtended(v).NearestInt64());
     }
-    static RowResult SeatResult(Extended80 chance, std::int32_t k) {
-        const long double c = From(chance);
+    LADDER_STEP static RowResult SeatResultOf(long double c, std::int32_t k) {
         const auto scale = static_cast<long double>(k);
         return Row(Truncated((1.0L - c) * scale), Truncated(c * scale), Nearest(c * 100.0L));
+    }
+    static RowResult SeatResult(Extended80 chance, std::int32_t k) { return SeatResultOf(From(chance), k); }
+
+    // A group seat's numbers when every pair is tabled, its chance formed
+    // where it is used. Seats are best taken one at a time: the unit's
+    // registers hold one seat's terms, and more would be stored and loaded
+    // back as 80-bit values, which cost far more than forming them again.
+    template <int x>
+    [[gnu::noinline]] static RowResult TabledGroupSeatResult(const Ratings& ratings, std::int32_t k) {
+        return SeatResultOf(TabledChance<x>(ratings), k);
+    }
+    static RowResult TabledGroupSeatResult(int seat, const Ratings& ratings, std::int32_t k) {
+        switch (seat) {
+            case 1: return TabledGroupSeatResult<0>(ratings, k);
+            case 2: return TabledGroupSeatResult<1>(ratings, k);
+            case 3: return TabledGroupSeatResult<2>(ratings, k);
+            default: return TabledGroupSeatResult<3>(ratings, k);
+        }
+    }
+    static constexpr bool kSeatsShareProducts = false;
+
+    // The numbers of seats 1 to count (3 or 4), with the points scales k,
+    // when every pair is tabled.
+    static void TabledGroupResults(const Ratings& ratings, int count, const std::int32_t (&k)[kSeats],
+                                   RowResult* results) {
+        results[0] = TabledGroupSeatResult<0>(ratings, k[0]);
+        results[1] = TabledGroupSeatResult<1>(ratings, k[1]);
+        results[2] = TabledGroupSeatResult<2>(ratings, k[2]);
+        if (count == 4) results[3] = TabledGroupSeatResult<3>(ratings, k[3]);
+    }
+
+    // A duel seat's numbers, its chance tabled for the difference.
+    LADDER_STEP static RowResult TabledSeatResult(std::int32_t difference, std::int32_t k) {
+        return SeatResultOf(TabledDouble(difference), k);
     }
 };
 #endif

@@ -297,6 +297,41 @@ TEST(FasterEvaluation, OneEvaluationPerMatchFailsAtTheSameSeatAsTheReference) {
     EXPECT_GT(lazyGroups, 1000);
 }
 
+// A whole match at once, as a batch evaluates it: the same seats, results
+// and failing seat as the reference seat by seat, the seats it does not
+// reach left as they were.
+TEST(FasterEvaluation, WholeMatchAtOnceFailsAtTheSameSeatAsTheReference) {
+    std::mt19937_64 random(18);
+    constexpr RowResult kUntouched{-7, -7, -7};
+    int tabledMatches = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const Ratings r = RandomRatings(random);
+        const MatchMode mode = MatchModeOf(r[0], r[1], r[2], r[3]);
+        SeatStatuses status{};
+        for (auto& s : status) s = random() & 1 ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+        std::string expected;
+        for (const int seat : EvaluatedSeats(mode, r)) {
+            const auto outcome = ReferenceOutcome(mode, r, seat, status[seat - 1]);
+            expected += std::to_string(seat) + ":" + Show(outcome) + " ";
+            if (!outcome) break;
+        }
+        if (mode != MatchMode::NoMatch && expected.find("fails") == std::string::npos) ++tabledMatches;
+        for (const MatchArithmetic a : Arithmetics()) {
+            SeatResults results;
+            results.fill(kUntouched);
+            const MatchProgress progress = EvaluateMatch(r, status, results, a);
+            std::string actual;
+            for (int seat = 1; seat <= progress.evaluated; ++seat)
+                actual += std::to_string(seat) + ":" + Show(results[seat - 1]) + " ";
+            if (progress.overflowed) actual += std::to_string(progress.evaluated + 1) + ":fails ";
+            for (int seat = progress.evaluated + 1; seat <= kSeats; ++seat)
+                ASSERT_EQ(results[seat - 1], kUntouched) << Show(r) << " seat " << seat << ", " << NameOf(a);
+            ASSERT_EQ(actual, expected) << Show(r) << ", " << NameOf(a);
+        }
+    }
+    EXPECT_GT(tabledMatches, 30000);
+}
+
 // Seats asked for in any order, a failing one among them, each still gives
 // its own result: nothing one seat works out (or fails to) changes another.
 TEST(FasterEvaluation, SeatsInAnyOrderGiveTheirOwnResults) {
