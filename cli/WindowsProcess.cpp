@@ -42,7 +42,13 @@ void PrepareWindowsProcess(int& argc, char**& argv) {
     static std::vector<std::string> texts;
     static std::vector<char*> pointers;
     texts.clear();
-    for (int i = 0; i < count; ++i) texts.push_back(Utf8(wide[i]));
+    bool options = true;
+    for (int i = 0; i < count; ++i) {
+        texts.push_back(Utf8(wide[i]));
+        // "/?" asks a Windows program for its help; after "--" it is a RATING.
+        if (i > 0 && options && texts.back() == "/?") texts.back() = "--help";
+        if (texts.back() == "--") options = false;
+    }
     LocalFree(wide);
     pointers.clear();
     for (std::string& text : texts) pointers.push_back(text.data());

@@ -7,7 +7,8 @@ namespace ladder::cli {
 
 // Called first in main: the arguments become UTF-8 (from the wide command
 // line, whatever the code page), the standard streams pass bytes unchanged
-// (no "\r\n" for "\n"), and a console shows the UTF-8 output as text.
+// (no "\r\n" for "\n"), a console shows the UTF-8 output as text, and "/?"
+// asks for the help as "--help" does.
 void PrepareWindowsProcess(int& argc, char**& argv);
 
 // Opens the file named in UTF-8 for reading; -1 with errno set when it cannot.

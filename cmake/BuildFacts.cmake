@@ -1,12 +1,15 @@
 # The facts the program, the package, the scripts and the tests share, each
-# from its one home: the version and the product name from the project, the
-# main window's caption from its Designer file. Written into
+# from its one home: the version, the product name, its authors and copyright
+# from the project, the main window's caption from its Designer file. Written into
 #   <build>/generated/BuildFacts.h   for C++ (target ladder::build_facts)
 #   <build>/BuildFacts.sh            for the scripts (sourced; exports them)
 #   <build>/generated/vantrel-ladder.rc  the Windows version block
 # and given to the tests that need them as environment variables.
 
 set(LADDER_PRODUCT_NAME "Vantrel's Ladder System")
+# Who holds the copyright, and under which licence it is given.
+set(LADDER_AUTHORS "The Vantrel's Ladder System authors")
+set(LADDER_COPYRIGHT "Copyright (c) ${LADDER_AUTHORS}. MIT licence.")
 
 # The caption of the main window, as its Designer file gives it.
 set(LADDER_MAIN_WINDOW_UI ${PROJECT_SOURCE_DIR}/ui/windows/MainWindow.ui)
@@ -23,7 +26,7 @@ foreach(entity IN ITEMS "&lt;;<" "&gt;;>" "&quot;;\"" "&apos;;'" "&amp;;&")
 endforeach()
 
 # The same facts as C++ string literals and as single-quoted shell words.
-foreach(fact PRODUCT_NAME MAIN_WINDOW_TITLE)
+foreach(fact PRODUCT_NAME MAIN_WINDOW_TITLE AUTHORS COPYRIGHT)
   string(REPLACE "\\" "\\\\" c_text "${LADDER_${fact}}")
   string(REPLACE "\"" "\\\"" c_text "${c_text}")
   set(LADDER_${fact}_C "${c_text}")
@@ -44,4 +47,6 @@ target_include_directories(ladder_build_facts INTERFACE ${PROJECT_BINARY_DIR}/ge
 set(LADDER_BUILD_FACTS_ENVIRONMENT
   "LADDER_PRODUCT_NAME=${LADDER_PRODUCT_NAME}"
   "LADDER_VERSION=${PROJECT_VERSION}"
-  "LADDER_MAIN_WINDOW_TITLE=${LADDER_MAIN_WINDOW_TITLE}")
+  "LADDER_MAIN_WINDOW_TITLE=${LADDER_MAIN_WINDOW_TITLE}"
+  "LADDER_AUTHORS=${LADDER_AUTHORS}"
+  "LADDER_COPYRIGHT=${LADDER_COPYRIGHT}")

@@ -31,6 +31,7 @@ public:
     CalculatorEnvironment() {
         std::fegetenv(&callers_);
 #if defined(__x86_64__) || defined(__i386__)
+        __asm__ volatile("stmxcsr %0" : "=m"(callersMxcsr_));
         // SSE: every exception masked, round to nearest, no flush to zero
         // nor denormals taken as zero (a caller built with fast-math sets both).
         const unsigned mxcsr = 0x1F80;
@@ -38,12 +39,22 @@ public:
 #endif
         ladder::EstablishArithmeticEnvironment();
     }
-    ~CalculatorEnvironment() { std::fesetenv(&callers_); }
+    ~CalculatorEnvironment() {
+        std::fesetenv(&callers_);
+#if defined(__x86_64__) || defined(__i386__)
+        // mingw-w64's fesetenv gives MXCSR back its flags but not its
+        // rounding and flush-to-zero bits: the caller's whole MXCSR back.
+        __asm__ volatile("ldmxcsr %0" : : "m"(callersMxcsr_));
+#endif
+    }
     CalculatorEnvironment(const CalculatorEnvironment&) = delete;
     CalculatorEnvironment& operator=(const CalculatorEnvironment&) = delete;
 
 private:
     std::fenv_t callers_;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned callersMxcsr_ = 0;
+#endif
 };
 
 bool IsValidSheet(const vantrel_ladder_sheet& sheet) {

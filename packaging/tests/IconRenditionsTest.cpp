@@ -1,10 +1,12 @@
 // The icons drawn at build time: the hicolor renditions are the 32 x 32 icon
-// with its pixels repeated, and mainicon.ico is that same image at 4 bits per
-// pixel with the standard 16-colour palette and a 1-bit mask.
+// with its pixels repeated, and mainicon.ico holds that same image first, at
+// 4 bits per pixel with the standard 16-colour palette and a 1-bit mask, then
+// 16, 48 and 256 px images drawn from it.
 
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QtEndian>
 #include <QtTest>
 
@@ -22,6 +24,25 @@ QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_A
 QRgb Normalised(QRgb pixel) { return qAlpha(pixel) == 0 ? 0 : pixel; }
 
 QImage TheIcon() { return Argb(QImage(QStringLiteral(LADDER_MAINICON_XPM), "XPM")); }
+
+// Each pixel of an image drawn from the icon is a copy of a pixel of the
+// icon that it overlaps: nothing blended, nothing moved. For whole factors
+// that is exactly one pixel, repeated factor x factor times.
+void CheckCopiesTheIconsPixels(const QImage& image) {
+    const QImage icon = TheIcon();
+    const int size = image.width();
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int firstX = x * 32 / size, lastX = ((x + 1) * 32 - 1) / size;
+            const int firstY = y * 32 / size, lastY = ((y + 1) * 32 - 1) / size;
+            bool copied = false;
+            for (int sy = firstY; sy <= lastY && !copied; ++sy)
+                for (int sx = firstX; sx <= lastX && !copied; ++sx)
+                    copied = Normalised(icon.pixel(sx, sy)) == Normalised(image.pixel(x, y));
+            if (!copied) QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is no copy of the icon's").arg(x).arg(y)));
+        }
+    }
+}
 
 std::uint16_t U16(const QByteArray& bytes, int at) {
     return qFromLittleEndian<std::uint16_t>(bytes.constData() + at);
@@ -51,50 +72,36 @@ private slots:
         for (const int size : {32, 48, 64, 128, 256}) QTest::addRow("%dx%d", size, size) << size;
     }
 
-    // Each pixel of a rendition is a copy of a pixel of the icon that the
-    // rendition pixel overlaps: nothing blended, nothing moved. For whole
-    // factors that is exactly one pixel, repeated factor x factor times.
     void renditionRepeatsTheIconsPixels() {
         QFETCH(int, size);
         const QString path = QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(kIconDir).arg(size).arg(kAppId);
         const QImage rendition = Argb(QImage(path, "PNG"));
         QCOMPARE(rendition.size(), QSize(size, size));
 
-        const QImage icon = TheIcon();
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const int firstX = x * 32 / size, lastX = ((x + 1) * 32 - 1) / size;
-                const int firstY = y * 32 / size, lastY = ((y + 1) * 32 - 1) / size;
-                bool copied = false;
-                for (int sy = firstY; sy <= lastY && !copied; ++sy)
-                    for (int sx = firstX; sx <= lastX && !copied; ++sx)
-                        copied = Normalised(icon.pixel(sx, sy)) == Normalised(rendition.pixel(x, y));
-                if (!copied) QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is no copy of the icon's").arg(x).arg(y)));
-            }
-        }
+        CheckCopiesTheIconsPixels(rendition);
     }
 
-    void icoIsOneImageAtFourBitsPerPixel() {
+    // The first image: the icon itself, 32 x 32 at 4 bits per pixel.
+    void icoStartsWithTheIconAtFourBitsPerPixel() {
         QFile file(kIconDir + QStringLiteral("/mainicon.ico"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray ico = file.readAll();
-        // Headers, palette, 32 rows of 16 colour bytes, 32 rows of 4 mask bytes.
-        QCOMPARE(ico.size(), 6 + 16 + 40 + 16 * 4 + 32 * 16 + 32 * 4);
 
-        // ICONDIR and its one entry.
+        // ICONDIR, four entries, the first the icon's.
         QCOMPARE(U16(ico, 0), 0);
         QCOMPARE(U16(ico, 2), 1);
-        QCOMPARE(U16(ico, 4), 1);
+        QCOMPARE(U16(ico, 4), 4);
         QCOMPARE(static_cast<unsigned char>(ico[6]), 32);
         QCOMPARE(static_cast<unsigned char>(ico[7]), 32);
         QCOMPARE(static_cast<unsigned char>(ico[8]), 16);
         QCOMPARE(U16(ico, 10), 1);
         QCOMPARE(U16(ico, 12), 4);
-        QCOMPARE(U32(ico, 14), static_cast<std::uint32_t>(ico.size() - 22));
-        QCOMPARE(U32(ico, 18), 22u);
+        // Headers, palette, 32 rows of 16 colour bytes, 32 rows of 4 mask bytes.
+        QCOMPARE(U32(ico, 14), static_cast<std::uint32_t>(40 + 16 * 4 + 32 * 16 + 32 * 4));
+        QCOMPARE(U32(ico, 18), static_cast<std::uint32_t>(6 + 4 * 16));
 
         // BITMAPINFOHEADER: the height counts the colours and the mask.
-        const int bmp = 22;
+        const int bmp = 6 + 4 * 16;
         QCOMPARE(U32(ico, bmp), 40u);
         QCOMPARE(U32(ico, bmp + 4), 32u);
         QCOMPARE(U32(ico, bmp + 8), 64u);
@@ -113,6 +120,25 @@ private slots:
                      qRgb(qRed(standard[i]), qGreen(standard[i]), qBlue(standard[i])));
             QCOMPARE(ico[at + 3], '\0');
         }
+    }
+
+    void icoImagesAreDrawnFromTheIcon_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("size");
+        const int sizes[] = {32, 16, 48, 256};
+        for (int i = 0; i < 4; ++i) QTest::addRow("%dx%d", sizes[i], sizes[i]) << i << sizes[i];
+    }
+
+    // Every image of the icon file, read by Qt's own ico reader.
+    void icoImagesAreDrawnFromTheIcon() {
+        QFETCH(int, index);
+        QFETCH(int, size);
+        QImageReader reader(kIconDir + QStringLiteral("/mainicon.ico"), "ICO");
+        QCOMPARE(reader.imageCount(), 4);
+        QVERIFY(reader.jumpToImage(index));
+        const QImage image = Argb(reader.read());
+        QCOMPARE(image.size(), QSize(size, size));
+        CheckCopiesTheIconsPixels(image);
     }
 
     // Qt's own ico reader, independent of the writer, sees the very icon.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compiles the Windows resource script with a mingw-w64 windres and reads the
 compiled resources back: the icon MAINICON is the generated mainicon.ico, and
-the version block holds the program file's versions and names.
+the version block holds the program file's versions, names and copyright.
 
     check-windows-resource.py WINDRES SCRIPT.rc ICON_DIR
 """
@@ -20,6 +20,8 @@ EXPECTED_STRINGS = {
     "FileVersion": "1.1.0.0",
     "ProductName": "Vantrel's Ladder System",
     "ProductVersion": "1.0.0.0",
+    "CompanyName": "The Vantrel's Ladder System authors",
+    "LegalCopyright": "Copyright (c) The Vantrel's Ladder System authors. MIT licence.",
 }
 
 
@@ -97,27 +99,36 @@ def main():
     with open(os.path.join(icon_dir, "mainicon.ico"), "rb") as file:
         ico = file.read()
 
-    icons = [(name, data) for kind, name, data in entries if kind == RT_ICON]
+    icons = dict((name, data) for kind, name, data in entries if kind == RT_ICON)
     groups = [(name, data) for kind, name, data in entries if kind == RT_GROUP_ICON]
     versions = [(name, data) for kind, name, data in entries if kind == RT_VERSION]
-    if len(icons) != 1 or len(groups) != 1 or len(versions) != 1:
-        fail(f"expected one icon, one icon group and one version block, found {len(icons)}, "
-             f"{len(groups)} and {len(versions)}")
+    if len(groups) != 1 or len(versions) != 1:
+        fail(f"expected one icon group and one version block, found {len(groups)} and {len(versions)}")
 
-    # MAINICON: the one image of mainicon.ico, 32 x 32 with 16 colours at 4 bits.
-    icon_id, image = icons[0]
+    # MAINICON: every image of mainicon.ico, the 32 x 32 one with 16 colours
+    # at 4 bits first, then 16, 48 and 256 px.
     group_name, group = groups[0]
     if group_name != "MAINICON":
         fail(f"the icon group is named {group_name!r}, not MAINICON")
-    if image != ico[22:]:
-        fail("the icon resource is not the image of mainicon.ico")
     reserved, kind, count = struct.unpack_from("<HHH", group, 0)
-    width, height, colours, _, planes, bits, size, member = struct.unpack_from("<BBBBHHIH", group, 6)
-    if (reserved, kind, count) != (0, 1, 1):
-        fail(f"MAINICON's directory is {(reserved, kind, count)}, not one icon")
-    if (width, height, colours, planes, bits, size, member) != (32, 32, 16, 1, 4, len(image), icon_id):
-        fail(f"MAINICON's entry is {(width, height, colours, planes, bits, size, member)}")
-    print("MAINICON: the 32 x 32, 16-colour image of mainicon.ico")
+    ico_count = struct.unpack_from("<H", ico, 4)[0]
+    if (reserved, kind, count) != (0, 1, ico_count) or len(icons) != count:
+        fail(f"MAINICON's directory is {(reserved, kind, count)} with {len(icons)} images, "
+             f"mainicon.ico has {ico_count}")
+    sizes = []
+    for i in range(count):
+        width, height, colours, _, planes, bits, size, member = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        file_entry = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+        if (width, height, colours, planes, bits, size) != file_entry[:3] + file_entry[4:7]:
+            fail(f"MAINICON's entry {i} is {(width, height, colours, planes, bits, size)}, the file's {file_entry}")
+        if icons.get(member) != ico[file_entry[7]:file_entry[7] + size]:
+            fail(f"MAINICON's image {member} is not image {i} of mainicon.ico")
+        sizes.append(width or 256)
+        if i == 0 and (width, height, colours, planes, bits) != (32, 32, 16, 1, 4):
+            fail(f"MAINICON's first image is {(width, height, colours, planes, bits)}, not 32 x 32 at 4 bits")
+    if sizes != [32, 16, 48, 256]:
+        fail(f"MAINICON's sizes are {sizes}")
+    print(f"MAINICON: the images of mainicon.ico, {sizes} px, the first 32 x 32 with 16 colours")
 
     # The version block: fixed versions, then the strings.
     version_name, block = versions[0]

@@ -4,6 +4,7 @@ renderer on a small hand-written icon."""
 import json
 import os
 import sys
+import struct
 import tempfile
 import unittest
 
@@ -240,6 +241,28 @@ class MainIconTest(unittest.TestCase):
         rows[3][4] = (1, 2, 3)
         with self.assertRaises(mainicon.IconError):
             mainicon.ico_bytes(32, 32, rows)
+
+    def test_program_icon_keeps_its_drawn_image_first(self):
+        # The 32 x 32 image as the one-image icon holds it, byte for byte;
+        # then each size drawn from it, the PNG one decodable to its size.
+        rows = [[(0, 0, 0) if (x + y) % 3 else None for x in range(32)] for y in range(32)]
+        alone = mainicon.ico_bytes(32, 32, rows)
+        ico = mainicon.ico_bytes(32, 32, rows, sizes=mainicon.ICO_SIZES)
+        self.assertEqual(struct.unpack_from("<HHH", ico, 0), (0, 1, 4))
+        entries = [struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i) for i in range(4)]
+        self.assertEqual(entries[0], struct.unpack_from("<BBBBHHII", alone, 6)[:7] + (6 + 16 * 4,))
+        self.assertEqual(ico[entries[0][7]:entries[0][7] + entries[0][6]], alone[22:])
+        for (width, height, colours, _, planes, bits, size, offset), want in zip(entries, (32, 16, 48, 256)):
+            image = ico[offset:offset + size]
+            if want == 256:
+                self.assertEqual((width, height, bits, image[:8]), (0, 0, 32, b"\x89PNG\r\n\x1a\n"))
+                self.assertEqual(struct.unpack_from(">II", image, 16), (256, 256))
+            else:
+                self.assertEqual((width, height, colours, planes, bits), (want, want, 16, 1, 4))
+                self.assertEqual(struct.unpack_from("<Iii", image, 0), (40, want, 2 * want))
+                # Colour rows and mask rows, each padded to four bytes.
+                self.assertEqual(size, 40 + 64 + want * (((want + 1) // 2 + 3) & ~3) + want * (((want + 7) // 8 + 3) & ~3))
+            self.assertEqual(offset + size, len(ico) if want == 256 else entries[(32, 16, 48, 256).index(want) + 1][7])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The packages cpack makes from the windows build: both programs need no DLL
-# beside them; the zip holds them; the per-user installer, run silently under
+# beside them; the zip holds them; the installer and the programs carry their
+# version, authors and copyright; the per-user installer, run silently under
 # Wine, puts them in the user's programs folder with a Start-menu entry and an
 # uninstaller entry, the installed programs start, and the uninstaller,
 # run silently, leaves nothing behind.
@@ -31,6 +32,21 @@ for program in "${programs[@]}"; do
   while read -r dll; do
     [[ ${dll,,} =~ $system_dlls ]] || fail "$program needs $dll, which Windows does not have"
   done <<<"$dlls"
+done
+
+# The installer and the programs carry their version, authors and copyright.
+source "$build/BuildFacts.sh"
+version_block() { python3 "$(dirname "$0")/version_block.py" "$1"; }
+installer_block=$(version_block "$installer")
+for line in "ProductName=$LADDER_PRODUCT_NAME" "ProductVersion=$LADDER_VERSION.0" "FileVersion=$LADDER_VERSION.0" \
+  "FixedFileVersion=$LADDER_VERSION.0" "CompanyName=$LADDER_AUTHORS" "LegalCopyright=$LADDER_COPYRIGHT"; do
+  grep -qxF "$line" <<<"$installer_block" || fail "the installer's version block lacks $line: $installer_block"
+done
+for program in "${programs[@]}"; do
+  block=$(version_block "$(ls "$work"/zip/*/"$program")")
+  for line in "CompanyName=$LADDER_AUTHORS" "LegalCopyright=$LADDER_COPYRIGHT"; do
+    grep -qxF "$line" <<<"$block" || fail "$program's version block lacks $line"
+  done
 done
 
 # Installed silently: no question, no administrator rights asked.
@@ -90,4 +106,4 @@ sleep 1
 [[ ! -e $dir ]] || fail "left after uninstalling: $(find "$dir" | head -n 5)"
 [[ ! -e $shortcut ]] || fail "the Start-menu entry is left after uninstalling"
 if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstaller entry is left after uninstalling"; fi
-echo "ok: ${programs[*]} installed${started:-}, uninstalled without a trace; only system DLLs"
+echo "ok: installer $LADDER_VERSION.0 by $LADDER_AUTHORS; ${programs[*]} installed${started:-}, uninstalled without a trace; only system DLLs"

@@ -4,12 +4,16 @@
       a SIZE x SIZE copy (32 to 1024), each pixel repeated: nothing blended,
       so every pixel stays one of the icon's own colours
   python3 ui/design/mainicon.py ico INPUT.xpm OUTPUT.ico
-      the Windows icon: 4 bits per pixel, standard 16-colour palette, 1-bit mask
+      the Windows icon: the 32 x 32 image first, at 4 bits per pixel with the
+      standard 16-colour palette and a 1-bit mask, then 16 and 48 px copies in
+      the same form and a 256 px PNG, so that small icons, 144 dpi and the
+      Start menu each get an image of their own size
 
 As a module: rendition(xpm_path, size) -> the PNG's bytes, as "png" writes
 them; read_xpm(path) -> (width, height, rows), each pixel an (r, g, b) tuple
 or None where see-through; png_bytes(width, height, rows);
-scaled(width, height, rows, size) -> rows; ico_bytes(width, height, rows).
+scaled(width, height, rows, size) -> rows; ico_bytes(width, height, rows,
+sizes=(32,)): the icon file of those sizes (ICO_SIZES: the program's).
 
 Written in Python, not against a toolkit, because every build draws it: the
 desktop's (Qt), the page's (no Qt for WebAssembly) and the Windows program's
@@ -22,6 +26,9 @@ import sys
 import zlib
 
 ICON_SIZE = 32
+# The Windows icon's images, the drawn one first: readers that take a single
+# image of an icon file take the first.
+ICO_SIZES = (32, 16, 48, 256)
 
 # The Windows default palette, in colour-index order.
 STANDARD_PALETTE = (
@@ -71,13 +78,12 @@ def png_bytes(width, height, rows):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def ico_bytes(width, height, rows):
-    """One image: BITMAPINFOHEADER, palette, colour indices and the AND mask,
-    both bottom-up with rows padded to four bytes. A see-through pixel has
-    mask bit 1 and colour 0, so that the screen shows through unchanged."""
-    if (width, height) != (ICON_SIZE, ICON_SIZE):
-        raise IconError(f"the Windows icon is {ICON_SIZE} x {ICON_SIZE}, not {width} x {height}")
-    colour_row, mask_row = width // 2, width // 8  # both already multiples of four
+def ico_image(width, height, rows):
+    """One image of an icon file: BITMAPINFOHEADER, palette, colour indices
+    and the AND mask, both bottom-up with rows padded to four bytes. A
+    see-through pixel has mask bit 1 and colour 0, so that the screen shows
+    through unchanged."""
+    colour_row, mask_row = _padded((width + 1) // 2), _padded((width + 7) // 8)
     colours = bytearray(colour_row * height)
     mask = bytearray(mask_row * height)
     for y in range(height):
@@ -96,10 +102,35 @@ def ico_bytes(width, height, rows):
     image = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 4, 0, len(colours) + len(mask), 0, 0,
                         len(STANDARD_PALETTE), 0)
     image += b"".join(bytes((b, g, r, 0)) for r, g, b in STANDARD_PALETTE)
-    image += bytes(colours) + bytes(mask)
-    header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", width, height, len(STANDARD_PALETTE), 0, 1, 4,
-                                                          len(image), 6 + 16)
-    return header + image
+    return image + bytes(colours) + bytes(mask)
+
+
+def _padded(length):
+    return (length + 3) & ~3
+
+
+def ico_bytes(width, height, rows, sizes=(ICON_SIZE,)):
+    """The icon file: a directory, then one image per size drawn from the
+    32 x 32 icon. Up to 48 px an image is 4 bits per pixel (ico_image); the
+    256 px one is a PNG, as Windows takes its large images."""
+    if (width, height) != (ICON_SIZE, ICON_SIZE):
+        raise IconError(f"the Windows icon is {ICON_SIZE} x {ICON_SIZE}, not {width} x {height}")
+    images = []
+    for size in sizes:
+        drawn = rows if size == ICON_SIZE else scaled(width, height, rows, size)
+        if size == 256:
+            images.append((0, 0, 32, png_bytes(size, size, drawn)))
+        elif size <= 48:
+            images.append((size, size, 4, ico_image(size, size, drawn)))
+        else:
+            raise IconError(f"no {size} px image in the Windows icon")
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    for entry_width, entry_height, bits, image in images:
+        colour_count = len(STANDARD_PALETTE) if bits == 4 else 0
+        header += struct.pack("<BBBBHHII", entry_width, entry_height, colour_count, 0, 1, bits, len(image), offset)
+        offset += len(image)
+    return header + b"".join(image for *_, image in images)
 
 
 def rendition(xpm_path, size):
@@ -123,7 +154,7 @@ def main(argv):
         if len(argv) == 5 and argv[1] == "png":
             _write(argv[4], rendition(argv[3], int(argv[2])))
         elif len(argv) == 4 and argv[1] == "ico":
-            _write(argv[3], ico_bytes(*read_xpm(argv[2])))
+            _write(argv[3], ico_bytes(*read_xpm(argv[2]), sizes=ICO_SIZES))
         else:
             print(usage, file=sys.stderr)
             return 1

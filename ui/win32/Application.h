@@ -30,7 +30,8 @@ public:
     // Hides the program's shown windows and minimizes it to its entry.
     void Minimize();
 
-    // A failure that left an event handler, in the system message box: the
+    // A failure that left an event handler, in the system message box: owned
+    // by the window it blocks and within its monitor's work area, the
     // program's windows disabled meanwhile, the active one active again after.
     void ErrorBox(const std::exception& failure);
 

@@ -7,6 +7,8 @@
 //   read-controls windows                every shown top-level window
 //   read-controls controls CLASS [TITLE] a top-level window and its controls
 //   read-controls focus CLASS            the active window and the focused control
+//   read-controls foreground             the foreground window
+//   read-controls workarea CLASS [TITLE] the work area of that window's monitor
 //   read-controls menubar CLASS          the menu bar items' screen boxes
 //   read-controls restore CLASS          what a click on the task-bar entry of
 //                                        a minimized program sends its window
@@ -100,6 +102,12 @@ int wmain(int argc, wchar_t** argv) {
         EnumWindows(PrintTop, 0);
         return 0;
     }
+    if (command == L"foreground") {
+        const HWND window = GetForegroundWindow();
+        if (!window) return 1;
+        Print(window, "foreground");
+        return 0;
+    }
     if (argc < 3) return 2;
     const wchar_t* title = argc > 3 ? argv[3] : nullptr;
     if (command == L"start" && argc > 3) {
@@ -149,7 +157,7 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
         return 0;
     }
-    const HWND window = FindShownWindow(argv[2], command == L"controls" ? title : nullptr);
+    const HWND window = FindShownWindow(argv[2], command == L"controls" || command == L"workarea" ? title : nullptr);
     if (!window) {
         std::fprintf(stderr, "no shown window of class %s\n", ladder::win32::Narrow(argv[2]).c_str());
         return 1;
@@ -163,6 +171,15 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("client\t%d\t%d\t%d\t%d\n", static_cast<int>(origin.x), static_cast<int>(origin.y),
                     static_cast<int>(client.right), static_cast<int>(client.bottom));
         EnumChildWindows(window, PrintChild, 0);
+        return 0;
+    }
+    if (command == L"workarea") {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return 1;
+        const RECT& r = monitor.rcWork;
+        std::printf("workarea\t%d\t%d\t%d\t%d\n", static_cast<int>(r.left), static_cast<int>(r.top),
+                    static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
         return 0;
     }
     if (command == L"focus") {

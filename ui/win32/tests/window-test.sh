@@ -14,11 +14,10 @@ calc=$3
 shots=""
 if [[ "${4:-}" == --screenshots ]]; then shots=$(realpath "$5"); fi
 
-for tool in wine Xvfb openbox xdotool xprop; do
+for tool in wine Xvfb openbox xdotool xprop import; do
   command -v "$tool" >/dev/null || { echo "window-test: $tool is missing" >&2; exit 1; }
 done
 [[ -x "$calc" ]] || { echo "window-test: no native ladder-calc at $calc" >&2; exit 1; }
-if [[ -n "$shots" ]]; then command -v import >/dev/null || { echo "window-test: import is missing" >&2; exit 1; }; fi
 
 source "$(dirname "$0")/../../../scripts/lib/wine-session.sh"
 pid=""
@@ -197,7 +196,7 @@ check "error box text for abc" "'abc' is not a valid integer value." \
   "$(awk -F'\t' '$1 == "control" && $2 == "Static" && $10 != "" { print $10; exit }' <<<"$box")"
 check "error box has one OK button" "OK" "$(awk -F'\t' '$1 == "control" && $2 == "Button" { print $10 }' <<<"$box")"
 check "main window disabled while the box is shown" "disabled" \
-  "$(read_windows windows | awk -F'\t' '$2 == "TForm1" { print $9 }')"
+  "$(read_windows windows | awk -F'\t' '$1 == "window" && $2 == "TForm1" { print $9 }')"
 if [[ -n "$shots" ]]; then
   read -r _ _ _ bx by bw bh _ < <(grep '^window' <<<"$box")
   import -window root -crop "${bw}x${bh}+${bx}+${by}" "$shots/windows-error-box.png"
@@ -205,7 +204,7 @@ fi
 xdotool key Return
 settle
 check "main window enabled and active again after OK" "enabled TForm1" \
-  "$(read_windows windows | awk -F'\t' '$2 == "TForm1" { print $9 }') $(read_windows focus TForm1 | awk -F'\t' '$1 == "active" { print $2 }')"
+  "$(read_windows windows | awk -F'\t' '$1 == "window" && $2 == "TForm1" { print $9 }') $(read_windows focus TForm1 | awk -F'\t' '$1 == "active" { print $2 }')"
 snapshot
 check "a failed conversion changes no result" "$group" "$(results)"
 
@@ -227,6 +226,60 @@ xdotool key Return
 settle
 snapshot
 check "overflow at row 2 keeps row 1's new texts" "$(expected "$group" -m 2,4 20000 0 0 0)" "$(results)"
+
+# The error box stays in front of the window it blocks, whatever is clicked
+# there: after each click it is the foreground window and what it shows on
+# the screen is unchanged (no window raised over it).
+box_pixels() {  # a checksum of the screen over the box's client area
+  local x y w h
+  read -r _ x y w h < <(read_windows controls '#32770' "Vantrel's Ladder System" | grep '^client')
+  import -window root -crop "${w}x${h}+${x}+${y}" rgb:- | md5sum
+}
+snapshot
+click_at "$(scaled 104)" "$(scaled 80)"
+xdotool key End
+type_rating abc
+menu Down Return
+read_windows wait '#32770' 10 || true
+settle
+shown=$(box_pixels)
+read -r _ _ _ wx wy ww _ < <(read_windows controls TForm1 | grep '^window')
+while IFS='|' read -r what x y; do
+  xdotool mousemove "$x" "$y" click 1
+  settle
+  check "error box in the foreground after a click on the main window's $what" "#32770" \
+    "$(read_windows foreground | awk -F'\t' '{ print $2 }')"
+  check "error box still shown whole after a click on the main window's $what" "$shown" "$(box_pixels)"
+done <<EOF_CLICKS
+caption bar|$((wx + ww / 3))|$((wy + 10))
+menu bar|$((cx + 20))|$((cy - 10))
+client area|$((cx + 10))|$((cy + 10))
+EOF_CLICKS
+xdotool key Return
+settle
+check "main window enabled and active again after the clicks" "enabled TForm1" \
+  "$(read_windows windows | awk -F'\t' '$1 == "window" && $2 == "TForm1" { print $9 }') $(read_windows focus TForm1 | awk -F'\t' '$1 == "active" { print $2 }')"
+
+# A rating of 300 characters: the box fits the work area of its monitor, its
+# text wrapped onto more lines and read back whole.
+line_height=$(awk -F'\t' '$1 == "control" && $3 == 65535 { print $7 }' <<<"$box")
+long=$(printf 'x%.0s' $(seq 300))
+click_at "$(scaled 104)" "$(scaled 80)"
+xdotool key End shift+Home
+xdotool type --delay 2 "$long"
+menu Down Return
+read_windows wait '#32770' 10 || true
+box=$(read_windows controls '#32770' "Vantrel's Ladder System")
+read -r _ ax ay aw ah < <(read_windows workarea '#32770' "Vantrel's Ladder System")
+read -r _ _ _ bx by bw bh _ < <(grep '^window' <<<"$box")
+check "error box for 300 characters within the work area" "1" \
+  "$((bx >= ax && by >= ay && bx + bw <= ax + aw && by + bh <= ay + ah))"
+read -r tx ty tw th text < <(awk -F'\t' '$1 == "control" && $3 == 65535 { print $4, $5, $6, $7, $10 }' <<<"$box")
+check "its text within the box" "1" "$((tx >= bx && ty >= by && tx + tw <= bx + bw && ty + th <= by + bh))"
+check "its text wrapped onto more lines" "1" "$((th >= 2 * line_height))"
+check "its text whole" "'$long' is not a valid integer value." "$text"
+xdotool key Return
+settle
 
 # About: shown at its place, Enter hides it, moved by its caption bar with the
 # mouse, hidden by its close box, shown again where it was moved to.
