@@ -102,6 +102,18 @@ def esc(text):
     return html.escape(text, quote=False)
 
 
+def sheet_place(component):
+    """The sheet row and field a component stands for, as data attributes:
+    the copied text is put together by them, and the touch layout places
+    each player's components by them."""
+    out = ""
+    if component.sheet_row is not None:
+        out += attr("data-row", str(component.sheet_row))
+    if component.sheet_field is not None:
+        out += attr("data-field", component.sheet_field)
+    return out
+
+
 class MainWindow:
     """The main window's content: menu bar and client area."""
 
@@ -165,19 +177,19 @@ class MainWindow:
                     # heading line cannot stand over the column.
                     out.append(
                         f'<output id="{name}" class="result" aria-live="off"{attr("aria-label", label)}'
-                        f'{attr("data-heading", headings[c.sheet_field])}>{esc(text)}</output>'
+                        f'{attr("data-heading", headings[c.sheet_field])}{sheet_place(c)}>{esc(text)}</output>'
                     )
                 else:
                     classes = " ".join(["label"] + ([ROLE_CLASS[c.role]] if c.role in ROLE_CLASS else []))
                     lang = ' lang="en"' if c.role in ENGLISH_ROLES else ""
                     tag = f"h{HEADING_LEVEL[c.role]}" if c.role in HEADING_LEVEL else "p"
-                    out.append(f'<{tag} id="{name}" class="{classes}"{lang}>{esc(text)}</{tag}>')
+                    out.append(f'<{tag} id="{name}" class="{classes}"{lang}{sheet_place(c)}>{esc(text)}</{tag}>')
                 s.box(f"#{name}", rect, *declarations)
             elif kind == "QLineEdit":
                 if not label:
                     fail(f"{name}: a rating field needs its accessible name")
                 out.append(
-                    f'<input type="text" id="{name}" class="field"{attr("value", text or "")}'
+                    f'<input type="text" id="{name}" class="field"{attr("value", text or "")}{sheet_place(c)}'
                     f'{attr("aria-label", label)} autocomplete="off" autocapitalize="off" spellcheck="false"'
                     # A keyboard with digits first; any character may still be typed.
                     f' inputmode="{RATING_INPUT_MODE}" enterkeyhint="next">'
@@ -216,7 +228,8 @@ class MainWindow:
         # design resolution for an 11-pixel font).
         s.box(f"#{name}", group.geometry, *declarations, f"--frame-top: {(-group.font.height * 13 // 11) // 2 - 1}px")
         described = attr("aria-describedby", f"{name}Hint") if hint else ""
-        out = [f'<fieldset id="{name}" class="radiogroup"{attr("title", hint) if hint else ""}{described}>']
+        out = [f'<fieldset id="{name}" class="radiogroup"{attr("title", hint) if hint else ""}{described}'
+               f'{sheet_place(group)}>']
         out.append(f'<legend class="offscreen">{esc(label)}</legend>')
         for index, item in enumerate(i for i in group.children if i.qt_kind == "QRadioButton"):
             checked = " checked" if item.checked else ""
@@ -292,6 +305,13 @@ ERROR_BOX = """<dialog id="ErrorBox" class="window" lang="en" aria-labelledby="E
 <button type="button" id="ErrorBoxOk" class="button">OK</button></div>
 </dialog>"""
 
+# Shown when the service worker has taken a new version of the site: the
+# page goes on as it is; "Recarregar" (or the next start) brings the new one.
+UPDATE_NOTICE = """<aside id="UpdateNotice" class="update" aria-labelledby="UpdateNoticeText" hidden>
+<p id="UpdateNoticeText">Nova versão disponível.</p>
+<button type="button" id="UpdateReload" class="button">Recarregar</button>
+</aside>"""
+
 ENDED = """<section id="Ended" hidden tabindex="-1" aria-labelledby="EndedText">
 <p id="EndedText">{title} terminou. Recarregue a página para usá-lo de novo.</p>
 </section>"""
@@ -329,7 +349,9 @@ def page(main, about, styles, icon_name, application_title, bare, description=No
         '<meta charset="utf-8">',
         f'<meta http-equiv="Content-Security-Policy" content="{CSP}">',
         '<meta name="referrer" content="no-referrer">',
-        '<meta name="viewport" content="width=device-width, initial-scale=1">',
+        # A phone's on-screen keyboard makes the view shorter, as the test of
+        # the floating "Processar" does, rather than covering its bottom.
+        '<meta name="viewport" content="width=device-width, initial-scale=1, interactive-widget=resizes-content">',
         f'<meta name="application-name"{attr("content", application_title)}>',
         *([f'<meta name="description"{attr("content", description)}>'] if description else []),
         f"<title>{esc(main.caption)}</title>",
@@ -348,6 +370,7 @@ def page(main, about, styles, icon_name, application_title, bare, description=No
         "<body>",
         '<div id="Form1" class="form">',
         menu,
+        *([] if bare else [UPDATE_NOTICE]),
         '<main id="ClientArea" class="client">',
         client,
         "</main>",

@@ -9,7 +9,7 @@ Run after the page's generator, on its output folder. Adds:
   icon-192.png, icon-512.png   the program's icon, each pixel repeated
   manifest.webmanifest   name, icons, colours and display of the installed app
   sw.js                  the service worker, its cache named after a hash of
-                         every other file of the site
+                         every other file of the site, and each file's SHA-256
 """
 
 import argparse
@@ -169,15 +169,18 @@ def main():
 
     files = site_files(out)
     digest = hashlib.sha256()
+    digests = {}
     for path in files:
-        digest.update(path.encode() + b"\0")
         with open(os.path.join(out, path), "rb") as f:
-            digest.update(hashlib.sha256(f.read()).digest())
+            digests[path] = hashlib.sha256(f.read()).hexdigest()
+        digest.update(path.encode() + b"\0" + bytes.fromhex(digests[path]))
     with open(args.worker, encoding="utf-8") as f:
         worker = f.read()
-    listed = ["./"] + files
+    # Each file with its bytes' SHA-256, by which the worker knows a copy it
+    # already holds (the page's own, an earlier version's) for this build's.
+    listed = {"./": digests["index.html"], **digests}
     worker = worker.replace("'@CACHE@'", json.dumps("ladder-" + digest.hexdigest()[:16]))
-    worker = worker.replace("@FILES@", json.dumps(listed))
+    worker = worker.replace("@FILES@", json.dumps(listed, indent=0))
     with open(os.path.join(out, "sw.js"), "w", encoding="utf-8", newline="\n") as f:
         f.write(worker)
 

@@ -80,6 +80,10 @@
     ).join('. ');
   }
 
+  // The rating text and status each row's results were computed from, by the
+  // run that last wrote them (a copied row says what was computed).
+  const computedFrom = [];
+
   // Button1Click: "Processar", from the button or the menu.
   function processSheet() {
     if (!engine) {
@@ -96,7 +100,10 @@
     // Rows written before a failure keep their new texts.
     for (const { row, texts } of rows) {
       texts.forEach((text, column) => { resultBox(row, column).textContent = text; });
+      computedFrom[row] = { rating: ratingTexts[row], status: statuses[row] };
     }
+    // The new results in view, above a floating "Processar".
+    if (rows.length) keepClear(resultBox(rows[rows.length - 1].row, 0));
     if (rows.length) announce(describeRows(rows));
     // The sheet shows nothing for a run that evaluates no row; ladder-calc says so.
     else if (failure === null) announce(NO_ROW_EVALUATED);
@@ -165,26 +172,60 @@
   }
 
   // Copying across the sheet gives its texts separated: a tab between the
-  // components of one line, a line end between lines.
+  // cells of a line, a line end between lines. A player's line holds, in the
+  // window's column order, the name, the rating and the status its results
+  // were computed from, and the results; the cells of the players' lines and
+  // of the column headings line up, as a spreadsheet takes them.
+  const statusText = (row, value) =>
+    byId(`RadioGroup${row + 1}`).querySelectorAll('.radioitem span')[value].textContent;
+
+  function copiedText(element, range) {
+    const row = Number(element.dataset.row) - 1;
+    const from = computedFrom[row];
+    if (element.classList.contains('field')) return from ? from.rating : element.value;
+    if (element.classList.contains('radiogroup')) return statusText(row, from ? from.status : status(row));
+    const part = document.createRange();
+    part.selectNodeContents(element);
+    if (element.contains(range.startContainer)) part.setStart(range.startContainer, range.startOffset);
+    if (element.contains(range.endContainer)) part.setEnd(range.endContainer, range.endOffset);
+    return part.toString();
+  }
+
   document.addEventListener('copy', (event) => {
     const selection = getSelection();
     if (!selection.rangeCount || selection.isCollapsed) return;
     const range = selection.getRangeAt(0);
-    const parts = [...clientArea.querySelectorAll('.label, .result')]
+    // The sheet's columns left to right, as their headings stand; a player's name before them.
+    const columns = [...clientArea.querySelectorAll('.heading')].map((heading) => heading.dataset.field);
+    const parts = [...clientArea.querySelectorAll('.label, .field, .radiogroup, .result')]
       .filter((element) => range.intersectsNode(element))
       .map((element) => {
-        const part = document.createRange();
-        part.selectNodeContents(element);
-        if (element.contains(range.startContainer)) part.setStart(range.startContainer, range.startOffset);
-        if (element.contains(range.endContainer)) part.setEnd(range.endContainer, range.endOffset);
-        return { text: part.toString(), top: Math.round(element.getBoundingClientRect().top) };
+        const { row, field } = element.dataset;
+        const inColumns = row !== undefined || element.classList.contains('heading');
+        return {
+          text: copiedText(element, range),
+          // A player's components, the headings, or else what stands on one line on the screen.
+          line: row !== undefined ? `row ${row}` : inColumns ? 'headings'
+            : `top ${Math.round(element.getBoundingClientRect().top)}`,
+          column: inColumns ? columns.indexOf(field) + 1 : null,
+        };
       })
       .filter((part) => part.text !== '');
     if (parts.length < 2) return;
-    let text = parts[0].text;
-    for (let i = 1; i < parts.length; ++i) {
-      text += (parts[i].top === parts[i - 1].top ? '\t' : '\n') + parts[i].text;
+    const lines = [];
+    for (const part of parts) {
+      const last = lines[lines.length - 1];
+      if (last && last.key === part.line) last.parts.push(part);
+      else lines.push({ key: part.line, parts: [part] });
     }
+    const placed = parts.filter((part) => part.column !== null).map((part) => part.column);
+    const first = Math.min(...placed);
+    const text = lines.map(({ parts: line }) => {
+      if (line[0].column === null) return line.map((part) => part.text).join('\t');
+      const cells = [];
+      for (const part of line) cells[part.column - first] = part.text;
+      return Array.from(cells, (cell) => cell ?? '').join('\t');
+    }).join('\n');
     event.clipboardData.setData('text/plain', text);
     event.preventDefault();
   });
@@ -197,6 +238,38 @@
   function focusControl(control) {
     if (control && document.contains(control) && !control.closest('[hidden]')) control.focus();
   }
+
+  // --- Nothing the user works on under the floating "Processar" -------------
+  // Where "Processar" floats at the bottom of the view, the stylesheet keeps
+  // that strip as the root's scroll-padding-bottom, which the browser's own
+  // scrolling to a focused control respects. The focused control, and the
+  // results a run has just written, are also brought above the strip when the
+  // view changes under them (an on-screen keyboard coming up).
+  const processButton = byId('Button1');
+
+  function keepClear(element) {
+    const reserved = parseFloat(getComputedStyle(document.documentElement).scrollPaddingBottom) || 0;
+    if (!element || !reserved) return;
+    const view = window.visualViewport;
+    const top = view ? view.offsetTop : 0;
+    const bottom = Math.min(view ? view.offsetTop + view.height : innerHeight, innerHeight - reserved);
+    const box = element.getBoundingClientRect();
+    // Its bottom above the strip, as far as its top stays in view.
+    if (box.bottom > bottom) scrollBy(0, Math.min(box.bottom - bottom, box.top - top));
+    else if (box.top < top) scrollBy(0, box.top - top);
+  }
+
+  // A status item with its text, a field as it is.
+  const focusBox = (control) => control.closest('.radioitem') ?? control;
+  clientArea.addEventListener('focusin', (event) => {
+    if (event.target !== processButton) keepClear(focusBox(event.target));
+  });
+  function keepFocusClear() {
+    const control = document.activeElement;
+    if (control && control !== processButton && clientArea.contains(control)) keepClear(focusBox(control));
+  }
+  window.addEventListener('resize', keepFocusClear);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', keepFocusClear);
 
   // --- The error box --------------------------------------------------------
 
@@ -440,13 +513,35 @@
   window.addEventListener('load', () => {
     // The carried faces the sheet did not need yet (the About window's) arrive
     // with the page, not later when a window first shows.
-    if (document.fonts) document.fonts.forEach((face) => { face.load().catch(() => {}); });
+    const faces = document.fonts ? [...document.fonts].map((face) => face.load().catch(() => {})) : [];
     // Served over http(s), the page keeps its files for use offline; from a
-    // folder (file://) it runs as it is, without a worker.
+    // folder (file://) it runs as it is, without a worker. The worker starts
+    // once every file the page loads has arrived: its first fill takes them
+    // from the browser's cache rather than downloading them again.
     if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+      Promise.all(faces).then(startWorker);
     }
   });
+
+  function startWorker() {
+    const workers = navigator.serviceWorker;
+    // A page the worker served (a visit after the first) is told when a new
+    // version has taken over: the next start, or "Recarregar", shows it.
+    if (workers.controller) workers.addEventListener('controllerchange', showUpdateNotice, { once: true });
+    workers.register('sw.js')
+      // A new version is looked for at every start.
+      .then((registration) => (workers.controller ? registration.update() : undefined))
+      .catch(() => {});
+  }
+
+  function showUpdateNotice() {
+    const notice = byId('UpdateNotice');
+    if (!notice.hidden) return;
+    notice.hidden = false;
+    announce(byId('UpdateNoticeText').textContent);
+  }
+  byId('UpdateReload').addEventListener('click', () => location.reload());
+
   engineReady.then(() => {
     document.documentElement.dataset.engine = 'ready';
     performance.mark('ladder-ready');

@@ -1,7 +1,8 @@
 // Debian's chromium, headless, driven by playwright-core, and a static server
 // for the built page on 127.0.0.1 that records every request it gets.
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -42,22 +43,43 @@ const TYPES = {
 };
 
 // Serves a folder as any static host would: files as they are, nothing else.
-export async function serveFolder(folder) {
+// caching is what the host says of them: 'none' (no caching headers at all),
+// 'validators' (Last-Modified and ETag, answering a conditional request with
+// 304, as most servers do), 'no-cache' (the same, to be asked again on every
+// use) or 'max-age' (the same, good for ten minutes). requests holds every
+// address asked for; responses each answer's path, status and the request's
+// Sec-Fetch-Dest (what asked: "document", "script", ... or "empty" for a fetch).
+export async function serveFolder(folder, { caching = 'none' } = {}) {
   const requests = [];
+  const responses = [];
   const server = createServer(async (request, response) => {
     requests.push(request.url);
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
+    const answer = (status, headers) => {
+      responses.push({ path, status, dest: request.headers['sec-fetch-dest'] ?? '' });
+      return response.writeHead(status, headers);
+    };
     if (!file.startsWith(normalize(folder) + sep)) {
-      response.writeHead(403).end();
+      answer(403).end();
       return;
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-      response.end(body);
+      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' };
+      if (caching !== 'none') {
+        headers['Last-Modified'] = (await stat(file)).mtime.toUTCString();
+        headers.ETag = `"${createHash('sha256').update(body).digest('hex').slice(0, 32)}"`;
+        if (caching === 'no-cache') headers['Cache-Control'] = 'no-cache';
+        if (caching === 'max-age') headers['Cache-Control'] = 'max-age=600';
+        if (request.headers['if-none-match'] === headers.ETag) {
+          answer(304, headers).end();
+          return;
+        }
+      }
+      answer(200, headers).end(body);
     } catch {
-      response.writeHead(404).end();
+      answer(404).end();
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -65,6 +87,7 @@ export async function serveFolder(folder) {
   return {
     url: `http://127.0.0.1:${port}/`,
     requests,
+    responses,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }

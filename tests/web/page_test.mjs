@@ -8,6 +8,7 @@
 // LADDER_CALC the native program whose answers the page must give.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
@@ -105,6 +106,74 @@ function siteFiles(dir = webDir) {
     .sort();
 }
 
+// A new build published over a copy of the site: the files changed as given
+// ({file: text => new text}), and the worker's list of files with their
+// digests and its cache name made anew, as the build makes them. Returns the
+// new cache name: the old one with "-2".
+function publishNewBuild(dir, changes) {
+  for (const [file, change] of Object.entries(changes)) {
+    writeFileSync(join(dir, file), change(readFileSync(join(dir, file), 'utf8')));
+  }
+  const digest = (file) => createHash('sha256').update(readFileSync(join(dir, file))).digest('hex');
+  let cache = null;
+  const worker = readFileSync(join(dir, 'sw.js'), 'utf8')
+    .replace(/const FILES = (\{[^;]*\});/, (_, files) => `const FILES = ${JSON.stringify(Object.fromEntries(
+      Object.keys(JSON.parse(files)).map((path) => [path, digest(path === './' ? 'index.html' : path)])))};`)
+    .replace(/const CACHE = "([^"]*)";/, (_, name) => `const CACHE = "${(cache = `${name}-2`)}";`);
+  writeFileSync(join(dir, 'sw.js'), worker);
+  return cache;
+}
+
+// Whether a box lies whole within the view and clear of the floating
+// "Processar": a list of what is wrong, empty when nothing is.
+async function underProcessar(page, selector) {
+  return page.evaluate((selector) => {
+    const box = document.querySelector(selector).getBoundingClientRect();
+    const button = document.getElementById('Button1').getBoundingClientRect();
+    const problems = [];
+    if (box.top < 0 || box.bottom > innerHeight) problems.push(`${selector} out of the view: ${box.top}..${box.bottom} of ${innerHeight}`);
+    if (box.top < button.bottom && box.bottom > button.top && box.left < button.right && box.right > button.left) {
+      problems.push(`${selector} (${box.top}..${box.bottom}) under "Processar" (${button.top}..${button.bottom})`);
+    }
+    return problems;
+  }, selector);
+}
+
+// The same, given a moment for the page to answer a change of the view.
+async function clearOfProcessar(page, selector) {
+  await page.waitForFunction((selector) => {
+    const box = document.querySelector(selector).getBoundingClientRect();
+    const button = document.getElementById('Button1').getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= innerHeight && (box.bottom <= button.top || box.top >= button.bottom);
+  }, selector, { timeout: 2000 }).catch(() => {});
+  return underProcessar(page, selector);
+}
+
+// Relative luminance of a CSS rgb() colour, and the contrast of two.
+const luminance = (colour) => {
+  const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((c) => {
+    const v = Number(c) / 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const contrast = (a, b) => {
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+};
+
+// Pages in a PDF that chromium wrote.
+const pdfPages = (pdf) => (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+
+// A fresh page of the site in a context of its own, ready to use.
+async function openSite(browser, url, options) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForSelector('html[data-engine="ready"]');
+  return { context, page };
+}
+
 // Media features that playwright does not set itself, through the DevTools protocol.
 async function emulateMediaFeatures(page, features) {
   const session = await page.context().newCDPSession(page);
@@ -174,6 +243,16 @@ async function runByTaps(page) {
   }
   const instructions = await boxOf(page, '#Label21');
   assert.ok(instructions.top >= (await boxOf(page, '#p4prob')).bottom, 'the instructions after the rows');
+  // Two players side by side where there is room (660 px, ladder.css), else one under another.
+  const fields = [];
+  for (let row = 1; row <= 4; ++row) fields.push(await boxOf(page, `#Edit${row}`));
+  if (view.width >= 660) {
+    assert.ok(fields[1].top === fields[0].top && fields[1].left >= fields[0].right + 8, 'players 1 and 2 side by side');
+    assert.ok(fields[3].top === fields[2].top && fields[2].left === fields[0].left && fields[2].top > fields[0].bottom,
+      'players 3 and 4 side by side under them');
+  } else {
+    assert.ok(fields.every((f) => f.left === fields[0].left), 'the players one under another');
+  }
 
   // "Processar" within reach wherever the sheet is scrolled.
   for (const y of [0, 100000]) {
@@ -239,6 +318,24 @@ async function pixelsOf(page, clip) {
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     return { width: image.width, data: [...context.getImageData(0, 0, image.width, image.height).data] };
+  }, { png }).finally(() => scratch.close());
+}
+
+// The share of an area's pixels that are dark, counted in the page itself.
+async function darkShare(page, clip) {
+  const png = (await page.screenshot({ clip, scale: 'css' })).toString('base64');
+  const scratch = await page.context().newPage();
+  return scratch.evaluate(async ({ png }) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    let dark = 0;
+    for (let at = 0; at < data.length; at += 4) dark += data[at] + data[at + 1] + data[at + 2] < 192;
+    return dark / (data.length / 4);
   }, { png }).finally(() => scratch.close());
 }
 
@@ -666,6 +763,8 @@ const cases = {
   // A phone, upright, and the narrowest the layout is made for.
   async phone_390x844_by_taps({ page }) { await runByTaps(page); },
   async phone_320x568_by_taps({ page }) { await runByTaps(page); },
+  async phone_844x390_sideways_by_taps({ page }) { await runByTaps(page); },
+  async tablet_1280x800_by_taps({ page }) { await runByTaps(page); },
 
   // 200% zoom: one column, no sideways scrolling, the keyboard as on the desktop.
   async zoom_200({ page }) {
@@ -788,9 +887,7 @@ const cases = {
       await page.evaluate(() => navigator.serviceWorker.ready);
       const [first] = await page.evaluate(() => caches.keys());
       // The next build: another stylesheet, and so another cache name.
-      writeFileSync(join(copy, 'ladder.css'), readFileSync(join(copy, 'ladder.css'), 'utf8') + '\n#Label7 { --build: 2; }\n');
-      const worker = readFileSync(join(copy, 'sw.js'), 'utf8');
-      writeFileSync(join(copy, 'sw.js'), worker.replace(first, `${first}-2`));
+      publishNewBuild(copy, { 'ladder.css': (css) => `${css}\n#Label7 { --build: 2; }\n` });
       await page.evaluate(() => {
         navigator.serviceWorker.addEventListener('controllerchange', () => { window.newWorker = true; });
         return navigator.serviceWorker.getRegistration().then((r) => r.update());
@@ -962,13 +1059,30 @@ const cases = {
     assert.ok(pdf.length > 1000, 'the page prints');
   },
 
-  // Copying across results gives the values separated.
-  async copy_separates_values({ page }) {
+  // Copying gives per player the name, the rating and status the results were
+  // computed from (not what was typed since) and the results, a tab between
+  // cells, lined up under the column headings; the same in either layout.
+  async copy_says_what_was_computed({ page }) {
     await setRating(page, 1, '1200');
     await setRating(page, 2, '1000');
+    await page.check('#RadioGroup2Item1 input');
     await page.click('#Button1');
-    const copied = await page.evaluate(() => {
-      const copy = (from, to) => {
+    await setRating(page, 1, '1300');
+    const [win1, win2] = nativeAnswer(['1200', '1000', '0', '0'], [2]).rows;
+    const row1 = ['Jogador 1', '1200', ...win1, 'MENOS de 30 jogos'].join('\t');
+    const row2 = ['Jogador 2', '1000', ...win2, 'MAIS de 30 jogos'].join('\t');
+    const cases = [
+      // [selected from, to, copied]
+      ['p1win', 'p1prob', win1.join('\t')],
+      ['Label1', 'p1prob', row1],
+      ['Label1', 'p2prob', `${row1}\n${row2}`],
+      ['p1win', 'p2prob', `\t\t${win1.join('\t')}\n${row2}`],
+      ['Label13', 'p1prob', `\tRating\tGanha\tPerde\tProb\tStatus\n${row1}`],
+      ['Label3', 'p3prob', 'Jogador 3\t0\t0\t0\t0\tMENOS de 30 jogos'],
+    ];
+    for (const view of [DESIGN_VIEW.viewport, { width: 390, height: 844 }]) {
+      await page.setViewportSize(view);
+      const copied = await page.evaluate((cases) => cases.map(([from, to]) => {
         const range = document.createRange();
         range.setStartBefore(document.getElementById(from).firstChild);
         range.setEndAfter(document.getElementById(to).firstChild);
@@ -977,10 +1091,9 @@ const cases = {
         const event = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
         document.dispatchEvent(event);
         return event.clipboardData.getData('text/plain');
-      };
-      return [copy('p1win', 'p1prob'), copy('p1win', 'p2prob'), copy('Label1', 'p1prob')];
-    });
-    assert.deepEqual(copied, ['12\t37\t76%', '12\t37\t76%\nJogador 2\t37\t12\t24%', 'Jogador 1\t12\t37\t76%']);
+      }), cases);
+      assert.deepEqual(copied, cases.map(([, , text]) => text), `copied at ${view.width} x ${view.height}`);
+    }
   },
 
   // Each label's text within its box with each font of its stack that this
@@ -1027,6 +1140,216 @@ const cases = {
     assert.deepEqual(loaded, ['bold normal', 'normal italic', 'normal normal']);
   },
 
+  // The chosen status is the item that looks filled, the other an empty
+  // ring, in the window's layout and the one-column layout.
+  async chosen_status_looks_filled({ page }) {
+    await page.check('#RadioGroup2Item1 input');
+    for (const view of [DESIGN_VIEW.viewport, { width: 390, height: 844 }]) {
+      await page.setViewportSize(view);
+      for (const row of [1, 2]) {
+        const marks = [];
+        for (const item of [0, 1]) {
+          const input = `#RadioGroup${row}Item${item} input`;
+          await page.locator(input).scrollIntoViewIfNeeded();
+          const box = await boxOf(page, input);
+          const image = await pixelsOf(page, { x: box.left, y: box.top, width: box.width, height: box.height });
+          const light = (at) => (image.data[at] + image.data[at + 1] + image.data[at + 2]) / 3;
+          let lit = 0;
+          for (let at = 0; at < image.data.length; at += 4) lit += light(at) > 128;
+          const centre = Math.floor(image.width / 2);
+          marks.push({
+            checked: await page.isChecked(input),
+            lit: lit / (image.data.length / 4),
+            centre: light((centre * image.width + centre) * 4),
+          });
+        }
+        const [chosen, other] = marks[0].checked ? marks : [marks[1], marks[0]];
+        const where = `row ${row} at ${view.width} x ${view.height}: ${JSON.stringify(marks)}`;
+        assert.ok(chosen.centre > 160 && other.centre < 96, `the chosen item filled, the other empty: ${where}`);
+        assert.ok(chosen.lit > 1.5 * other.lit, `the chosen item the fuller: ${where}`);
+      }
+    }
+  },
+
+  // Nothing that has the focus or was just written lies under the floating
+  // "Processar": the on-screen keyboard (the view's height halved) coming up,
+  // the keyboard's action key, a run, Tab through every stop.
+  async nothing_under_processar({ browser, origin }) {
+    const keyboardUp = (page) => {
+      const { width, height } = page.viewportSize();
+      return page.setViewportSize({ width, height: Math.round(height / 2) });
+    };
+    const problems = [];
+    const cases = [
+      // [what, device, what is done: returns what must then be clear]
+      ['390 x 844: row 1 typed, the keyboard up, its action key to row 2', PHONE(390, 844), async (page) => {
+        await page.tap('#Edit1');
+        await page.keyboard.type('1200');
+        await keyboardUp(page);
+        await page.keyboard.press('Enter');
+        return ['#Edit2'];
+      }],
+      ['390 x 844: row 2 tapped, then the keyboard up', PHONE(390, 844), async (page) => {
+        await page.tap('#Edit2');
+        await keyboardUp(page);
+        return ['#Edit2'];
+      }],
+      ['360 x 740: rows 1 and 2 typed, "Processar" tapped at the top of the sheet', PHONE(360, 740), async (page) => {
+        await page.tap('#Edit1');
+        await page.keyboard.type('1200');
+        await page.keyboard.press('Enter');
+        await page.keyboard.type('1000');
+        await page.evaluate(() => scrollTo(0, 0));
+        await page.tap('#Button1');
+        return ['p1win', 'p1loose', 'p1prob', 'p2win', 'p2loose', 'p2prob'].map((id) => `#${id}`);
+      }],
+      ['360 x 740: Tab through every stop before "Processar"', PHONE(360, 740), async (page) => {
+        for (let stop = 0; stop < 7; ++stop) {  // to row 4's status, the last before "Processar"
+          await page.keyboard.press('Tab');
+          const control = await page.evaluate(() => `#${(document.activeElement.closest('.radioitem') ?? document.activeElement).id}`);
+          problems.push(...(await clearOfProcessar(page, control)).map((problem) => `Tab: ${problem}`));
+        }
+        return [];
+      }],
+    ];
+    for (const [name, options, act] of cases) {
+      const { context, page } = await openSite(browser, origin, options);
+      try {
+        for (const selector of await act(page)) {
+          problems.push(...(await clearOfProcessar(page, selector)).map((problem) => `${name}: ${problem}`));
+        }
+      } finally {
+        await context.close();
+      }
+    }
+    assert.deepEqual(problems, []);
+  },
+
+  // A first visit downloads each file once: the worker keeps what the page
+  // has loaded instead of downloading it again, from hosts as they come.
+  async first_visit_downloads_once({ browser }) {
+    // "/" and "/index.html" are one file.
+    const file = (path) => (path === '/' ? '/index.html' : path);
+    const site = siteFiles().map((f) => `/${f}`).sort();
+    for (const caching of ['none', 'validators', 'no-cache', 'max-age']) {
+      const server = await serveFolder(webDir, { caching });
+      const context = await browser.newContext(DESIGN_VIEW);
+      try {
+        const page = await context.newPage();
+        await page.goto(server.url);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).length);
+        assert.equal(kept, site.length, `${caching}: every file kept ("/" for sw.js)`);
+        const downloads = server.responses.filter((response) => response.status === 200);
+        // The worker's downloads are fetches ("empty"); the page's documents, scripts, images, ...
+        const byPage = new Set(downloads.filter((d) => !['empty', 'serviceworker'].includes(d.dest)).map((d) => file(d.path)));
+        const again = downloads.filter((d) => d.dest === 'empty' && byPage.has(file(d.path))).map((d) => d.path);
+        assert.deepEqual(again, [], `${caching}: downloaded again by the worker`);
+        assert.deepEqual([...new Set(downloads.map((d) => file(d.path)))].sort(), site, `${caching}: every file downloaded`);
+        // Without any caching header the browser itself loads the tab's icon
+        // again (its copy has no validator, so is stale at once); with them,
+        // nothing comes twice.
+        if (caching !== 'none') {
+          const twice = downloads.map((d) => file(d.path)).filter((path, i, all) => all.indexOf(path) !== i);
+          assert.deepEqual(twice, [], `${caching}: downloaded twice`);
+        }
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    }
+  },
+
+  // A visit after a new build was published runs the version it kept, says
+  // that a new one is ready, and has it after "Recarregar" or at the next start.
+  async new_version_announced({ browser }) {
+    const build = (page) => page.evaluate(() =>
+      getComputedStyle(document.getElementById('Label7')).getPropertyValue('--build').trim());
+    for (const take of ['Recarregar', 'the next start']) {
+      const copy = mkdtempSync(join(tmpdir(), 'ladder-site-'));
+      cpSync(webDir, copy, { recursive: true });
+      const server = await serveFolder(copy);
+      const context = await browser.newContext(DESIGN_VIEW);
+      try {
+        const first = await context.newPage();
+        await first.goto(server.url);
+        await first.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        assert.equal(await first.isVisible('#UpdateNotice'), false, 'nothing said on the first visit');
+        await first.close();
+        publishNewBuild(copy, { 'ladder.css': (css) => `${css}\n#Label7 { --build: 2; }\n` });
+
+        const page = await context.newPage();
+        await page.goto(server.url);
+        await page.waitForSelector('html[data-engine="ready"]');
+        assert.equal(await build(page), '', 'the kept version runs');
+        await page.locator('#UpdateNotice').waitFor({ state: 'visible', timeout: 10000 });
+        assert.equal(await page.textContent('#UpdateNoticeText'), 'Nova versão disponível.');
+        assert.equal(await page.textContent('#UpdateReload'), 'Recarregar');
+        await page.waitForFunction(() => document.getElementById('Announcer').textContent === 'Nova versão disponível.');
+        // Small, on the menu bar's strip: covering neither the menus nor the sheet.
+        const notice = await boxOf(page, '#UpdateNotice');
+        assert.ok(notice.bottom <= (await boxOf(page, '#ClientArea')).top, 'above the sheet');
+        assert.ok(notice.left >= (await boxOf(page, '#Help1')).right, 'beside the menus');
+        assert.equal(await focused(page), 'Edit1', 'the focus left where it was');
+
+        let next = page;
+        if (take === 'Recarregar') {
+          await Promise.all([page.waitForEvent('load'), page.click('#UpdateReload')]);
+        } else {
+          await page.close();
+          next = await context.newPage();
+          await next.goto(server.url);
+        }
+        await next.waitForSelector('html[data-engine="ready"]');
+        assert.equal(await build(next), '2', `the new version after ${take}`);
+        assert.equal(await next.isVisible('#UpdateNotice'), false, `nothing said after ${take}`);
+      } finally {
+        await context.close();
+        await server.close();
+        rmSync(copy, { recursive: true, force: true });
+      }
+    }
+  },
+
+  // Printing: dark on white, one page, from the window and from a phone, on A4 and Letter.
+  async print_one_page_dark_on_white({ browser, origin }) {
+    const margins = (m) => ({ top: m, right: m, bottom: m, left: m });
+    const cases = [
+      // [from, device, paper]
+      ['the window, A4', DESIGN_VIEW, { format: 'A4' }],
+      ['the window, Letter with margins', DESIGN_VIEW, { format: 'Letter', margin: margins('0.4in') }],
+      ['a phone, A4 with margins', PHONE(390, 844), { format: 'A4', margin: margins('1cm') }],
+    ];
+    for (const [name, options, paper] of cases) {
+      const { context, page } = await openSite(browser, origin, options);
+      try {
+        await setRating(page, 1, '1200');
+        await setRating(page, 2, '1000');
+        await page.locator('#Button1').click();
+        assert.equal(pdfPages(await page.pdf(paper)), 1, `${name}: one page`);
+        assert.equal(pdfPages(await page.pdf({ ...paper, printBackground: true })), 1, `${name}: one page with backgrounds`);
+        await page.emulateMedia({ media: 'print' });
+        const printed = await page.evaluate(() => ({
+          paper: [document.documentElement, document.body].map((e) => getComputedStyle(e).backgroundColor),
+          texts: [...document.querySelectorAll('#ClientArea > :not(.result), #ClientArea .radioitem span')]
+            .filter((e) => e.getBoundingClientRect().width > 1 && getComputedStyle(e).display !== 'none')
+            .map((e) => ({ id: e.id || e.parentElement.id, colour: getComputedStyle(e).color })),
+        }));
+        assert.deepEqual(printed.paper, ['rgb(255, 255, 255)', 'rgb(255, 255, 255)'], `${name}: white paper`);
+        const faint = printed.texts.filter((t) => contrast(t.colour, 'rgb(255, 255, 255)') < 4.5);
+        assert.deepEqual(faint, [], `${name}: the texts dark`);
+        // As drawn: the sheet mostly white.
+        const sheet = await boxOf(page, '#ClientArea');
+        const share = await darkShare(page, {
+          x: sheet.left, y: sheet.top, width: Math.min(sheet.width, page.viewportSize().width), height: sheet.height,
+        });
+        assert.ok(share < 0.1, `${name}: ${Math.round(100 * share)}% of the sheet dark`);
+      } finally {
+        await context.close();
+      }
+    }
+  },
+
   // Opened from a folder: no server, the same answers.
   async opens_from_a_folder({ browser }) {
     const page = await browser.newPage({ viewport: { width: 816, height: 473 } });
@@ -1067,6 +1390,9 @@ const PHONE = (width, height) => ({
 const CONTEXTS = {
   phone_390x844_by_taps: PHONE(390, 844),
   phone_320x568_by_taps: PHONE(320, 568),
+  // Sideways and a tablet: the touch layout at any width, two players a line.
+  phone_844x390_sideways_by_taps: PHONE(844, 390),
+  tablet_1280x800_by_taps: { viewport: { width: 1280, height: 800 }, hasTouch: true },
   // 200% browser zoom on a 1280 x 800 window.
   zoom_200: { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 },
   accessibility_narrow: PHONE(390, 844),
