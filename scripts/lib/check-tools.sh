@@ -17,7 +17,7 @@ script_tools=(
   desktop-file-validate appstreamcli xvfb-run Xvfb xauth openbox xdotool xprop
   xwininfo import convert dbus-daemon dbus-run-session zip unzip timeout cmp diff
   wine wine64 wineserver wineboot makensis emcc emcmake readelf objdump
-  pyftsubset
+  pyftsubset rsvg-convert
 )
 # Found by CTest's own configuration for commands that no step runs.
 optional_cache_entries='^(GITCOMMAND|MEMORYCHECK_COMMAND|COVERAGE_COMMAND|CMAKE_ADDR2LINE)$'
