@@ -117,7 +117,10 @@ class JsonLineRecords {
 public:
     // each(record, lineNumber, refuse) for each line that is not blank.
     using Each = std::function<void(const Record&, std::size_t)>;
-    explicit JsonLineRecords(Each each) : each_(std::move(each)) {}
+    // plain(line, lineNumber): takes a line in the plain form itself and
+    // says so; the others go through the full reader.
+    using Plain = std::function<bool(std::string_view, std::size_t)>;
+    explicit JsonLineRecords(Each each, Plain plain = {}) : each_(std::move(each)), plain_(std::move(plain)) {}
 
     void Take(std::string_view text) {
         if (text.empty()) {  // the end
@@ -128,7 +131,12 @@ public:
         std::size_t begin = 0;
         for (std::size_t newline; (newline = text.find('\n', begin)) != std::string_view::npos; begin = newline + 1) {
             if (pending_.empty()) {
-                line_.assign(text.substr(begin, newline - begin));
+                const std::string_view line = text.substr(begin, newline - begin);
+                if (plain_ && plain_(line, lineNumber_ + 1)) {
+                    ++lineNumber_;
+                    continue;
+                }
+                line_.assign(line);
             } else {
                 pending_.append(text.substr(begin, newline - begin));
                 line_.swap(pending_);
@@ -184,6 +192,7 @@ private:
     }
 
     Each each_;
+    Plain plain_;
     std::string pending_, line_;
     std::size_t lineNumber_ = 0;
     rapidjson::MemoryPoolAllocator<> pool_;
@@ -320,7 +329,7 @@ private:
 // Reads fd as JSON Lines or CSV, whichever its first character says.
 // required: the columns a CSV header must have.
 TextForm ReadRecords(int fd, char separator, const std::function<void(const Record&, std::size_t)>& each,
-                     std::vector<std::string_view> required) {
+                     std::vector<std::string_view> required, const JsonLineRecords::Plain& plain = {}) {
     TextSource source(fd);
     std::optional<JsonLineRecords> json;
     std::optional<CsvRecords> csv;
@@ -331,7 +340,7 @@ TextForm ReadRecords(int fd, char separator, const std::function<void(const Reco
             const std::size_t first = before.find_first_not_of(" \t\r\n");
             if (first == std::string::npos && !text.empty()) return;
             if (first != std::string::npos && before[first] == '{') {
-                json.emplace(each);
+                json.emplace(each, plain);
             } else {
                 source.form.csv = true;
                 csv.emplace(separator, source.form, each, required);
@@ -362,6 +371,113 @@ Integer WholeNumber(std::string_view text, std::string_view name) {
     return value;
 }
 
+// The plain form of a game line, which nearly every season file has: an
+// object of members whose values are texts without escapes, numbers, or
+// lists of such texts. Anything else (escapes, nesting, a repeated member,
+// malformed JSON) is left to the full reader, which also words its problems.
+class PlainGameLine {
+public:
+    explicit PlainGameLine(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
+
+    bool Read(SeasonGame& game) {
+        unsigned seen = 0;
+        Blanks();
+        if (!Take('{')) return false;
+        Blanks();
+        if (Take('}')) return Finish();
+        for (;;) {
+            std::string_view key;
+            if (!String(key)) return false;
+            Blanks();
+            if (!Take(':')) return false;
+            Blanks();
+            const unsigned bit = key == "game" ? 1U : key == "players" ? 2U : key == "winner" ? 4U
+                                 : key == "disconnected" ? 8U : 0U;
+            if (seen & bit) return false;
+            seen |= bit;
+            bool ok;
+            switch (bit) {
+                case 1: ok = Scalar(game.id); break;
+                case 2: ok = List(game.players); break;
+                case 4: ok = game.hasWinner = String(game.winner); break;
+                case 8: ok = List(game.disconnected); break;
+                default: ok = Skip(); break;
+            }
+            if (!ok) return false;
+            Blanks();
+            if (Take('}')) return Finish();
+            if (!Take(',')) return false;
+            Blanks();
+        }
+    }
+
+private:
+    bool Finish() {
+        Blanks();
+        return at_ == end_;
+    }
+    void Blanks() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r')) ++at_;
+    }
+    bool Take(char c) {
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+    bool String(std::string_view& text) {
+        if (!Take('"')) return false;
+        const char* start = at_;
+        while (at_ != end_ && *at_ != '"') {
+            if (*at_ == '\\' || static_cast<unsigned char>(*at_) < 0x20) return false;
+            ++at_;
+        }
+        if (at_ == end_) return false;
+        text = std::string_view(start, static_cast<std::size_t>(at_ - start));
+        ++at_;
+        return true;
+    }
+    // A text, or a number's own text (a game id 101 is "101").
+    bool Scalar(std::string_view& text) {
+        if (at_ != end_ && *at_ == '"') return String(text);
+        const char* start = at_;
+        if (at_ != end_ && *at_ == '-') ++at_;
+        if (at_ == end_ || *at_ < '0' || *at_ > '9') return false;
+        while (at_ != end_ && ((*at_ >= '0' && *at_ <= '9') || *at_ == '.' || *at_ == 'e' || *at_ == 'E' ||
+                               *at_ == '+' || *at_ == '-'))
+            ++at_;
+        text = std::string_view(start, static_cast<std::size_t>(at_ - start));
+        // Leave the number's finer rules (leading zeros, "1.", "1e") to the full reader.
+        return (text.size() == 1 || text[text[0] == '-'] != '0') && text.back() >= '0' && text.back() <= '9' &&
+               text.find_first_of(".eE") == std::string_view::npos;
+    }
+    bool List(std::vector<std::string_view>& items) {
+        items.clear();
+        if (!Take('[')) return false;
+        Blanks();
+        if (Take(']')) return true;
+        for (;;) {
+            std::string_view item;
+            if (!String(item)) return false;
+            items.push_back(item);
+            Blanks();
+            if (Take(']')) return true;
+            if (!Take(',')) return false;
+            Blanks();
+        }
+    }
+    bool Skip() {
+        std::string_view ignored;
+        if (at_ != end_ && *at_ == '[') {
+            std::vector<std::string_view> list;
+            return List(list);
+        }
+        return Scalar(ignored);
+    }
+
+    const char* at_;
+    const char* end_;
+};
+
 }  // namespace
 
 TextForm ReadGames(int fd, char separator, const std::function<void(const SeasonGame&)>& play) {
@@ -379,7 +495,13 @@ TextForm ReadGames(int fd, char separator, const std::function<void(const Season
             throw SeasonRefusal(game.Name() + ": " + problem.what());
         }
         play(game);
-    }, {"player1", "player2", "winner"});
+    }, {"player1", "player2", "winner"}, [&](std::string_view line, std::size_t number) {
+        game.Clear();
+        game.line = number;
+        if (!IsValidUtf8(line) || !PlainGameLine(line).Read(game)) return false;
+        play(game);
+        return true;
+    });
 }
 
 void ReadStatus(int fd, Season& season) {
