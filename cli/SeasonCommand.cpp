@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -104,17 +105,20 @@ int RunSeason(const SeasonCommandLine& command) {
         std::optional<SeasonHistory> history;
         if (plot) history.emplace(command.players);
         std::string line;
+        // Made once: a game without a log or chart pays for no report.
+        std::function<void(const PlayedGame&)> report;
+        if (log || history) {
+            report = [&](const PlayedGame& played) {
+                if (log) {
+                    line.clear();
+                    AppendLogLine(line, season, played);
+                    log->Write(line);
+                }
+                if (history) history->Record(season, played);
+            };
+        }
         try {
-            form = ReadGames(fd, command.separator, [&](const SeasonGame& game) {
-                season.Play(game, [&](const PlayedGame& played) {
-                    if (log) {
-                        line.clear();
-                        AppendLogLine(line, season, played);
-                        log->Write(line);
-                    }
-                    if (history) history->Record(season, played);
-                });
-            });
+            form = ReadGames(fd, command.separator, [&](const SeasonGame& game) { season.Play(game, report); });
         } catch (...) {
             if (fd != STDIN_FILENO) close(fd);
             throw;
