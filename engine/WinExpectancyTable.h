@@ -3,7 +3,6 @@
 // entry, and access. The entries are generated (generated/WinExpectancyTable.cpp,
 // written by win_expectancy_table).
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -27,6 +26,13 @@ struct ExpectancyParts {
     std::uint16_t exponent;  // biased
 };
 
+// std::bit_cast, which the page's older toolchain lacks; its compiler has the builtin.
+template <class To, class From>
+constexpr To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, from);
+}
+
 // An entry is the value as an IEEE 754 double: every result is a positive
 // Float48 value (a 40-bit significand, exponents -128 to 0), which a normal
 // double holds exactly. The x87 unit loads (or multiplies by) a double
@@ -41,7 +47,7 @@ inline constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubl
 inline constexpr int kDoubleDroppedBits = format80::kSignificandBits - 1 - kDoubleFractionBits;
 
 constexpr ExpectancyParts DecodeTableEntry(double entry) {
-    const auto bits = std::bit_cast<std::uint64_t>(entry);
+    const auto bits = BitCast<std::uint64_t>(entry);
     return {format80::kIntegerBit | ((bits & kDoubleFractionMask) << kDoubleDroppedBits),
             static_cast<std::uint16_t>((bits >> kDoubleFractionBits) - kDoubleBias + format80::kExponentBias)};
 }
@@ -50,14 +56,14 @@ constexpr ExpectancyParts DecodeTableEntry(double entry) {
 // generator checks that it holds the value exactly).
 constexpr double EncodeTableEntry(ExpectancyParts parts) {
     const std::uint64_t exponent = std::uint64_t{parts.exponent} - format80::kExponentBias + kDoubleBias;
-    return std::bit_cast<double>((exponent << kDoubleFractionBits) |
+    return BitCast<double>((exponent << kDoubleFractionBits) |
                                  ((parts.significand & ~format80::kIntegerBit) >> kDoubleDroppedBits));
 }
 
 inline Extended80 FromTableEntry(double entry) {
 #if defined(LADDER_EXTENDED_NATIVE)
     // Widening a double is exact.
-    return std::bit_cast<Extended80>(static_cast<long double>(entry));
+    return BitCast<Extended80>(static_cast<long double>(entry));
 #else
     const ExpectancyParts parts = DecodeTableEntry(entry);
     return Extended80::FromParts(false, parts.exponent, parts.significand);

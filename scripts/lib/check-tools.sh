@@ -53,38 +53,10 @@ print("\n".join(sorted(closure)))
 ' "${named[@]}"
 )
 
-# The package that owns a file, also across the /bin and /usr/bin merge.
-owner() {
-  local path=$1 found
-  for candidate in "$path" "$(readlink -f "$path")" "${path/#\/usr\//\/}" "/usr$path"; do
-    if found=$(dpkg-query -S "$candidate" 2>/dev/null); then
-      # "pkg[:arch]: path", possibly "a, b: path" for a shared folder.
-      found=${found%%: *}
-      echo "${found%%:*}" | sed 's/,.*//'
-      return 0
-    fi
-  done
-  return 1
-}
-
-bad=0
-check() {
-  local what=$1 path=$2 pkg
-  if ! pkg=$(owner "$path"); then
-    echo "check-tools: $what ($path) is not from any Debian package" >&2
-    bad=1
-  elif [[ -z ${allowed[$pkg]:-} ]]; then
-    echo "check-tools: $what ($path) comes from '$pkg', which no list in scripts/lib/packages-*.txt brings in" >&2
-    bad=1
-  fi
-}
-
-checked=0
+# The programs to check, as "what<TAB>path".
+checks=()
 for tool in "${script_tools[@]}"; do
-  if path=$(command -v "$tool"); then
-    check "$tool" "$path"
-    checked=$((checked + 1))
-  fi
+  if path=$(command -v "$tool"); then checks+=("$tool"$'\t'"$path"); fi
 done
 for dir in "$@"; do
   [[ -f $dir/CMakeCache.txt ]] || continue
@@ -92,9 +64,35 @@ for dir in "$@"; do
     name=${key%%:*}
     [[ $name =~ $optional_cache_entries ]] && continue
     [[ -f $path && -x $path && $path != *.so* && $path != *.a ]] || continue
-    check "$name in $dir" "$path"
-    checked=$((checked + 1))
+    checks+=("$name in $dir"$'\t'"$path")
   done < <(grep -E '^[A-Za-z0-9_]+:FILEPATH=/' "$dir/CMakeCache.txt")
 done
+
+# Each path in its forms across the /bin and /usr/bin merge, and their owners,
+# asked of dpkg in one go: "pkg[:arch]: path", or "a, b: path" for a shared one.
+candidates() { printf '%s\n' "$1" "$(readlink -f "$1")" "${1/#\/usr\//\/}" "/usr$1"; }
+declare -A owners=()
+mapfile -t forms < <(for entry in "${checks[@]}"; do candidates "${entry#*$'\t'}"; done | sort -u)
+while IFS= read -r line; do
+  pkg=${line%%: *}
+  pkg=${pkg%%,*}
+  owners[${line#*: }]=${pkg%%:*}
+done < <(((${#forms[@]})) && dpkg-query -S "${forms[@]}" 2>/dev/null)
+
+bad=0
+for entry in "${checks[@]}"; do
+  what=${entry%%$'\t'*} path=${entry#*$'\t'} pkg=
+  while IFS= read -r form; do
+    [[ -n ${owners[$form]:-} ]] && { pkg=${owners[$form]}; break; }
+  done < <(candidates "$path")
+  if [[ -z $pkg ]]; then
+    echo "check-tools: $what ($path) is not from any Debian package" >&2
+    bad=1
+  elif [[ -z ${allowed[$pkg]:-} ]]; then
+    echo "check-tools: $what ($path) comes from '$pkg', which no list in scripts/lib/packages-*.txt brings in" >&2
+    bad=1
+  fi
+done
+checked=${#checks[@]}
 if ((bad)); then exit 1; fi
 echo "check-tools: $checked programs, each from a listed package"
