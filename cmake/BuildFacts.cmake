@@ -12,7 +12,7 @@ set(LADDER_AUTHORS "The Vantrel's Ladder System authors")
 set(LADDER_COPYRIGHT "Copyright (c) ${LADDER_AUTHORS}. MIT licence.")
 
 # The caption of the main window, as its Designer file gives it.
-set(LADDER_MAIN_WINDOW_UI ${PROJECT_SOURCE_DIR}/ui/windows/MainWindow.ui)
+set(LADDER_MAIN_WINDOW_UI ${PROJECT_SOURCE_DIR}/ui/qt/MainWindow.ui)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LADDER_MAIN_WINDOW_UI})
 file(READ ${LADDER_MAIN_WINDOW_UI} main_window_ui)
 if(NOT main_window_ui MATCHES "<property name=\"windowTitle\"><string>([^<]*)</string>")

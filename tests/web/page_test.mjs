@@ -24,7 +24,7 @@ const option = (name) => {
   return value;
 };
 const webDir = resolve(option('--web') ?? 'build/web');
-const uiDir = resolve(option('--ui') ?? 'ui/windows');
+const uiDir = resolve(option('--ui') ?? 'ui/qt');
 const nativeCalc = option('--native');
 const caseNames = args;
 
