@@ -13,13 +13,14 @@ set(LADDER_PRODUCT_NAME "Vantrel's Ladder System")
 set(LADDER_DESKTOP_ID invalid.vantrel.LadderSystem)
 
 # The release's three numbers, each with its own reader:
-#   version          project()'s, 1.1.0: the packages, the library, the man page.
-#   file version     the version with a fourth part, 1.1.0.0: the Windows
+#   version          project()'s: the packages, the library, the man page.
+#   file version     the version with a fourth part 0: the Windows
 #                    program files' and installer's version blocks, the manifest.
-#   product version  1.0.0.0, the product line the program files belong to,
-#                    as the first release gave it; it does not follow the version.
-# The caption's "V 1.10" is a fourth, read below from the Designer file that
-# shows it: it is part of the window's title, not worked out from the version.
+#   product version  set here: the product version the program files have
+#                    always carried; it does not follow the version.
+# The caption's version (the "V ..." ending the main window's title) is a
+# fourth, read below from the Designer file that shows it: it is part of the
+# designed title, not worked out from the version.
 set(LADDER_VERSION ${PROJECT_VERSION})
 set(LADDER_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 set(LADDER_PRODUCT_VERSION 1.0.0.0)
