@@ -18,7 +18,7 @@ class CMakeBuild(build_ext):
     def build_extension(self, ext):
         build = os.path.join(HERE, "build", "python-%s" % sysconfig.get_config_var("SOABI"))
         subprocess.run(["cmake", "-S", HERE, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                        "-DLADDER_BUILD_WINDOWS=OFF", "-DBUILD_TESTING=OFF", "-DLADDER_BUILD_PYTHON=ON",
+                        "-DLADDER_BUILD_QT=OFF", "-DBUILD_TESTING=OFF", "-DLADDER_BUILD_PYTHON=ON",
                         "-DLADDER_PYTHON_EXECUTABLE=" + sys.executable], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", build, "--target", "vantrel_ladder_python"], check=True)
         target = os.path.dirname(os.path.abspath(self.get_ext_fullpath(ext.name)))

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bash scripts/test.sh        installs what is missing, builds the default
-#                             preset (x87 backend, windows, ladder-calc) and runs
+#                             preset (x87 backend, Qt windows, ladder-calc) and runs
 #                             all of its tests, the Debian package round trip
 #                             included.
 # bash scripts/test.sh --all  the same, then the slower tiers (CI runs this):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the calculator page from the windows' Designer files.
 
-The desktop windows are built from ui/windows/MainWindow.ui and About.ui; the
+The desktop windows are built from ui/qt/MainWindow.ui and About.ui; the
 page takes every position, size, caption, colour, font and hint from the very
 same files, read by ui/design/designfile.py, so the two cannot drift apart.
 This file writes the page's HTML and CSS from what that reader returns.

@@ -170,8 +170,8 @@ static void TestInvalidCalls(void) {
 }
 
 static void TestVersion(void) {
-    CHECK(strcmp(vantrel_ladder_version(), "1.1.0") == 0);
-    CHECK(vantrel_ladder_version_number() == 10100);
+    CHECK(strcmp(vantrel_ladder_version(), LADDER_VERSION) == 0);
+    CHECK(vantrel_ladder_version_number() == LADDER_VERSION_NUMBER);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -5,6 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Worker } from 'node:worker_threads';
@@ -148,4 +149,6 @@ test('eight threads at once', async () => {
   }
 });
 
-test('version', () => assert.equal(libraryVersion, '1.1.0'));
+// The package's version, which the build writes from the project's.
+const packageVersion = JSON.parse(readFileSync(new URL('package.json', where), 'utf8')).version;
+test('version', () => assert.equal(libraryVersion, packageVersion));

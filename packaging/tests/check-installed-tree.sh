@@ -33,6 +33,7 @@ expected="$(grep -v '^$' <<EOF | sort
 bin/ladder-calc
 bin/vantrel-ladder
 include/vantrel/ladder.h
+include/vantrel/ladder_version.h
 $libdir/cmake/VantrelLadder/VantrelLadderConfig.cmake
 $libdir/cmake/VantrelLadder/VantrelLadderConfigVersion.cmake
 $libdir/cmake/VantrelLadder/VantrelLadderTargets-${build_type:-noconfig}.cmake

@@ -4,6 +4,10 @@ compiled resources back: the icon MAINICON is the generated mainicon.ico, and
 the version block holds the program file's versions, names and copyright.
 
     check-windows-resource.py WINDRES SCRIPT.rc ICON_DIR
+
+The expected versions, product name, authors and copyright are the build
+facts' (LADDER_FILE_VERSION, LADDER_PRODUCT_VERSION, LADDER_PRODUCT_NAME,
+LADDER_AUTHORS, LADDER_COPYRIGHT in the environment, as ctest sets them).
 """
 
 import os
@@ -15,13 +19,15 @@ import tempfile
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 
+FACTS = {name: os.environ.get(name) for name in (
+    "LADDER_FILE_VERSION", "LADDER_PRODUCT_VERSION", "LADDER_PRODUCT_NAME", "LADDER_AUTHORS", "LADDER_COPYRIGHT")}
 EXPECTED_STRINGS = {
     "FileDescription": "Ladder Calculater for Battle.net Games",
-    "FileVersion": "1.1.0.0",
-    "ProductName": "Vantrel's Ladder System",
-    "ProductVersion": "1.0.0.0",
-    "CompanyName": "The Vantrel's Ladder System authors",
-    "LegalCopyright": "Copyright (c) The Vantrel's Ladder System authors. MIT licence.",
+    "FileVersion": FACTS["LADDER_FILE_VERSION"],
+    "ProductName": FACTS["LADDER_PRODUCT_NAME"],
+    "ProductVersion": FACTS["LADDER_PRODUCT_VERSION"],
+    "CompanyName": FACTS["LADDER_AUTHORS"],
+    "LegalCopyright": FACTS["LADDER_COPYRIGHT"],
 }
 
 
@@ -81,6 +87,9 @@ def version_node(data, offset):
 
 def main():
     windres, script, icon_dir = sys.argv[1:4]
+    missing = [name for name, value in FACTS.items() if not value]
+    if missing:
+        fail(f"no build facts {missing} in the environment (ctest sets them)")
     command = [windres]
     # Without the mingw-w64 compiler, the host's C preprocessor does the same job.
     if not shutil.which(os.path.basename(windres).replace("windres", "gcc")):
@@ -141,7 +150,9 @@ def main():
         fail(f"the fixed version information has signature {signature:#x}")
     file_version = (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF)
     product_version = (product_ms >> 16, product_ms & 0xFFFF, product_ls >> 16, product_ls & 0xFFFF)
-    if file_version != (1, 1, 0, 0) or product_version != (1, 0, 0, 0):
+    expected_file = tuple(int(part) for part in FACTS["LADDER_FILE_VERSION"].split("."))
+    expected_product = tuple(int(part) for part in FACTS["LADDER_PRODUCT_VERSION"].split("."))
+    if file_version != expected_file or product_version != expected_product:
         fail(f"file version {file_version}, product version {product_version}")
     if (file_os, file_type) != (0x40004, 1):
         fail(f"file OS {file_os:#x}, type {file_type:#x}: not a Windows NT application")
@@ -157,7 +168,7 @@ def main():
                     for name, value, _ in child[2] if name == "Translation"]
     if len(translations) != 1 or struct.unpack("<HH", translations[0]) != (int(table[0][:4], 16), int(table[0][4:], 16)):
         fail(f"the translation does not name the string table {table[0]}")
-    print(f"version block: file 1.1.0.0, product 1.0.0.0, strings {strings}")
+    print(f"version block: file {FACTS['LADDER_FILE_VERSION']}, product {FACTS['LADDER_PRODUCT_VERSION']}, strings {strings}")
 
 
 if __name__ == "__main__":

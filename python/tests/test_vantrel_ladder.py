@@ -253,4 +253,6 @@ def test_eight_threads_at_once():
 
 
 def test_version():
-    assert vantrel_ladder.library_version() == vantrel_ladder.__version__ == "1.1.0"
+    # The library's version is the project's; the package's is typed in its
+    # source, and must agree.
+    assert vantrel_ladder.library_version() == vantrel_ladder.__version__

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive the calculator on an X display under a
 # window manager (scripts/run.sh, scripts/screenshot.sh,
-# tests/windows/DisplayTest.sh). They keep the program's pid in pid and the
+# tests/qt/DisplayTest.sh). They keep the program's pid in pid and the
 # window manager's in wm.
 
 settle() { sleep 0.6; }

@@ -5,7 +5,8 @@
 //   node page_test.mjs --web DIR --ui DIR --native LADDER_CALC CASE...
 //
 // DIR is the built page (build/web), --ui the windows' Designer files,
-// LADDER_CALC the native program whose answers the page must give.
+// LADDER_CALC the native program whose answers the page must give; the
+// product name comes from the build facts (LADDER_PRODUCT_NAME, ctest sets it).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -24,11 +25,18 @@ const option = (name) => {
   return value;
 };
 const webDir = resolve(option('--web') ?? 'build/web');
-const uiDir = resolve(option('--ui') ?? 'ui/windows');
+const uiDir = resolve(option('--ui') ?? 'ui/qt');
 const nativeCalc = option('--native');
 const caseNames = args;
 
-const APPLICATION_TITLE = "Vantrel's Ladder System";
+const APPLICATION_TITLE = process.env.LADDER_PRODUCT_NAME;
+if (!APPLICATION_TITLE) throw new Error('LADDER_PRODUCT_NAME: from the build (ctest sets it)');
+// The windows as their Designer files give them, through the designs' reader.
+const readDesign = (file) => JSON.parse(execFileSync('python3',
+  [join(uiDir, '..', 'design', 'designfile.py'), join(uiDir, file)], { encoding: 'utf8' }));
+const MAIN_DESIGN = readDesign('MainWindow.ui');
+const ABOUT_DESIGN = readDesign('About.ui');
+const [MAIN_WIDTH, MAIN_HEIGHT] = MAIN_DESIGN.outer_size;
 const COLUMNS = ['win', 'loose', 'prob'];
 
 // --- Helpers -----------------------------------------------------------------
@@ -515,7 +523,8 @@ const cases = {
     let about = await aboutBox(page);
     assert.equal(about.open, true);
     // Where the designs place it against the main window.
-    assert.deepEqual([about.left, about.top], [356 - 214, 202 - 179]);
+    assert.deepEqual([about.left, about.top],
+      ABOUT_DESIGN.screen_position.map((at, i) => at - MAIN_DESIGN.screen_position[i]));
     assert.equal(await focused(page), 'AboutButton1', 'the focus is on "Ok"');
     await page.keyboard.press('Escape');
     assert.equal((await aboutBox(page)).open, true, 'Escape does nothing');
@@ -626,7 +635,7 @@ const cases = {
     assert.equal(await page.isVisible('#Form1'), false);
     assert.equal(await page.isVisible('#Ended'), true);
     assert.equal(await focused(page), 'Ended');
-    assert.match(await page.textContent('#Ended'), /Vantrel's Ladder System terminou/);
+    assert.ok((await page.textContent('#Ended')).includes(`${APPLICATION_TITLE} terminou`));
   },
 
   // Every component where, as large as, and drawn as the designs say.
@@ -939,7 +948,7 @@ const cases = {
     await page.mouse.move(caption.x + 10, caption.y + 5 + 400, { steps: 5 });
     await page.mouse.up();
     const about = await boxOf(page, '#AboutForm');
-    assert.ok(about.top < 473 && about.bottom > 473, 'the window stands across the line');
+    assert.ok(about.top < MAIN_HEIGHT && about.bottom > MAIN_HEIGHT, 'the window stands across the line');
     await page.click('#Edit1', { position: { x: 5, y: 5 } });
     assert.equal((await aboutBox(page)).behind, true);
     const hits = await page.evaluate(({ left, right, top, bottom }) => {
@@ -1352,7 +1361,7 @@ const cases = {
 
   // Opened from a folder: no server, the same answers.
   async opens_from_a_folder({ browser }) {
-    const page = await browser.newPage({ viewport: { width: 816, height: 473 } });
+    const page = await browser.newPage({ viewport: { width: MAIN_WIDTH, height: MAIN_HEIGHT } });
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
@@ -1383,7 +1392,7 @@ const cases = {
 // --- Running ---------------------------------------------------------------------
 
 // The window's own size unless a case asks for a device of its own.
-const DESIGN_VIEW = { viewport: { width: 816, height: 473 } };
+const DESIGN_VIEW = { viewport: { width: MAIN_WIDTH, height: MAIN_HEIGHT } };
 const PHONE = (width, height) => ({
   viewport: { width, height }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
 });

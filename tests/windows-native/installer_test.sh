@@ -38,8 +38,8 @@ done
 source "$build/BuildFacts.sh"
 version_block() { python3 "$(dirname "$0")/version_block.py" "$1"; }
 installer_block=$(version_block "$installer")
-for line in "ProductName=$LADDER_PRODUCT_NAME" "ProductVersion=$LADDER_VERSION.0" "FileVersion=$LADDER_VERSION.0" \
-  "FixedFileVersion=$LADDER_VERSION.0" "CompanyName=$LADDER_AUTHORS" "LegalCopyright=$LADDER_COPYRIGHT"; do
+for line in "ProductName=$LADDER_PRODUCT_NAME" "ProductVersion=$LADDER_FILE_VERSION" "FileVersion=$LADDER_FILE_VERSION" \
+  "FixedFileVersion=$LADDER_FILE_VERSION" "CompanyName=$LADDER_AUTHORS" "LegalCopyright=$LADDER_COPYRIGHT"; do
   grep -qxF "$line" <<<"$installer_block" || fail "the installer's version block lacks $line: $installer_block"
 done
 for program in "${programs[@]}"; do
@@ -53,15 +53,15 @@ done
 chmod +x "$installer"
 wine "$installer" /S
 users=$WINEPREFIX/drive_c/users/$(id -un)
-dir="$users/AppData/Local/Programs/Vantrel's Ladder System"
-shortcut="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vantrel's Ladder System.lnk"
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\invalid.vantrel.LadderSystem'
+dir="$users/AppData/Local/Programs/$LADDER_PRODUCT_NAME"
+shortcut="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$LADDER_PRODUCT_NAME.lnk"
+key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$LADDER_DESKTOP_ID"
 for program in "${programs[@]}" Uninstall.exe; do
   [[ -f $dir/$program ]] || fail "$program not installed in $dir"
 done
 [[ -f $shortcut ]] || fail "no Start-menu entry"
 grep -aq 'vantrel-ladder.exe' "$shortcut" || fail "the Start-menu entry does not start vantrel-ladder.exe"
-wine reg query "$key" /v DisplayName | tr -d '\r' | grep -q "Vantrel's Ladder System" || fail "no uninstaller entry"
+wine reg query "$key" /v DisplayName | tr -d '\r' | grep -qF "$LADDER_PRODUCT_NAME" || fail "no uninstaller entry"
 wine reg query "$key" /v UninstallString | tr -d '\r' | grep -q 'Uninstall.exe' || fail "the uninstaller entry names no uninstaller"
 
 # The installed ladder-calc answers from there.
@@ -76,7 +76,7 @@ if [[ -f $dir/vantrel-ladder.exe && -n ${DISPLAY:-} ]] && command -v xdotool ope
   trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
   (cd "$dir" && exec wine ./vantrel-ladder.exe) &
   pid=$!
-  title="^Vantrel's Ladder System V 1\.10$"
+  title="^${LADDER_MAIN_WINDOW_TITLE//./\\.}\$"
   window=
   for _ in $(seq 150); do
     window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
@@ -106,4 +106,4 @@ sleep 1
 [[ ! -e $dir ]] || fail "left after uninstalling: $(find "$dir" | head -n 5)"
 [[ ! -e $shortcut ]] || fail "the Start-menu entry is left after uninstalling"
 if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstaller entry is left after uninstalling"; fi
-echo "ok: installer $LADDER_VERSION.0 by $LADDER_AUTHORS; ${programs[*]} installed${started:-}, uninstalled without a trace; only system DLLs"
+echo "ok: installer $LADDER_FILE_VERSION by $LADDER_AUTHORS; ${programs[*]} installed${started:-}, uninstalled without a trace; only system DLLs"

@@ -1,4 +1,4 @@
-"""Reads the windows' Designer files (ui/windows/*.ui) into plain data.
+"""Reads the windows' Designer files (ui/qt/*.ui) into plain data.
 
 The Qt windows are built from these files by uic; every other front end (the
 page, the Win32 windows) reads them through this module, so that all of them
@@ -61,7 +61,7 @@ later, standard library only. Import with ui/ on the module path:
     children        tuple of Component (a status group's items)
 
   read_fonts(path) -> DesignedFonts
-      ui/windows/DesignedFonts.json, which the Qt windows read as well:
+      ui/qt/DesignedFonts.json, which the Qt windows read as well:
     families        the designed families ("MS Sans Serif", "Verdana", "System")
     substitute      the installed face of the same height, weight and slant
                     that draws them where they are missing

@@ -2,7 +2,7 @@
 """Writes the Win32 windows' description from the windows' Designer files.
 
 The Qt windows, the page and the Win32 windows all take every position, size,
-caption, colour, font, hint and the tab order from ui/windows/MainWindow.ui and
+caption, colour, font, hint and the tab order from ui/qt/MainWindow.ui and
 About.ui. This script reads them through the shared reader (ui/design) and
 writes a C++ header of constant tables in the shapes of WindowDesign.h.
 

@@ -23,8 +23,8 @@
  * Example:
  *
  *     vantrel_ladder_sheet sheet = {0};           // every rating 0, status 0
- *     sheet.rating_text[0] = "1200";             // rows 1 and 2 as typed
- *     sheet.rating_text[1] = "1000";
+ *     vantrel_ladder_set_text(&sheet, 0, "1200"); // rows 1 and 2 as typed
+ *     vantrel_ladder_set_text(&sheet, 1, "1000");
  *     sheet.status[0] = 1;
  *     vantrel_ladder_result result;
  *     if (vantrel_ladder_process(&sheet, &result) == VANTREL_LADDER_COMPLETED)
@@ -53,11 +53,10 @@ extern "C" {
 #  define VANTREL_LADDER_API __attribute__((visibility("default")))
 #endif
 
-#define VANTREL_LADDER_VERSION_MAJOR 1
-#define VANTREL_LADDER_VERSION_MINOR 1
-#define VANTREL_LADDER_VERSION_PATCH 0
+/* VANTREL_LADDER_VERSION_MAJOR, _MINOR and _PATCH: the project's version. */
+#include "vantrel/ladder_version.h"
 
-/* The library's version, "1.1.0", and as 10000 * major + 100 * minor + patch. */
+/* The library's version, "MAJOR.MINOR.PATCH", and as 10000 * major + 100 * minor + patch. */
 VANTREL_LADDER_API const char* vantrel_ladder_version(void);
 VANTREL_LADDER_API int vantrel_ladder_version_number(void);
 

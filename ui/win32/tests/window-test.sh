@@ -20,6 +20,38 @@ done
 [[ -x "$calc" ]] || { echo "window-test: no native ladder-calc at $calc" >&2; exit 1; }
 
 source "$(dirname "$0")/../../../scripts/lib/wine-session.sh"
+
+# What the windows' Designer files give, through the designs' reader:
+# design FILE.ui FIELD... prints each field of the window, or of a component
+# named as COMPONENT.FIELD, space-separated.
+design_dir="$(dirname "$0")/../../design"
+ui_dir="$(dirname "$0")/../../qt"
+design() {
+  local file=$1
+  shift
+  python3 "$design_dir/designfile.py" "$ui_dir/$file" | python3 -c '
+import json, sys
+window = json.load(sys.stdin)
+def components(items):
+    for item in items:
+        yield item
+        yield from components(item["children"])
+named = {c["name"]: c for c in components(window["components"])}
+out = []
+for field in sys.argv[1:]:
+    owner, _, key = field.rpartition(".")
+    value = (named[owner] if owner else window)[key]
+    out += [str(v) for v in value] if isinstance(value, list) else [str(value)]
+print(" ".join(out))' "$@"
+}
+main_caption=$(design MainWindow.ui caption)
+main_place=$(design MainWindow.ui screen_position outer_size)
+read -r _ _ main_width main_height <<<"$main_place"
+about_place=$(design About.ui screen_position)
+edit1_box=$(design MainWindow.ui Edit1.geometry)
+process_box=$(design MainWindow.ui Button1.geometry)
+# As a pattern for xdotool: the caption's dots stand for themselves.
+main_caption_pattern="^${main_caption//./\\.}\$"
 pid=""
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
@@ -46,7 +78,7 @@ start() {
   pid=$!
   wine "$reader" wait TForm1 60 || { echo "FAIL the main window never showed"; exit 1; }
   settle
-  main_id=$(xdotool search --sync --name "^Vantrel's Ladder System V 1.10$" | head -1)
+  main_id=$(xdotool search --sync --name "$main_caption_pattern" | head -1)
 }
 
 # Ends the program through whatever the caller did; checks its exit code.
@@ -134,9 +166,9 @@ dpi=96
 start
 snapshot
 read -r _ _ _ wx wy ww wh _ < <(grep '^window' "$work/controls")
-check "main window's place and outer size" "214 179 816 473" "$wx $wy $ww $wh"
-check "Edit1's box" "104 80 121 21" "$(box_of 0 Edit)"
-check "Processar's box" "472 280 126 25" "$(box_of Processar Button)"
+check "main window's place and outer size" "$main_place" "$wx $wy $ww $wh"
+check "Edit1's box" "$edit1_box" "$(box_of 0 Edit)"
+check "Processar's box" "$process_box" "$(box_of Processar Button)"
 check "Label7's place (sized to its caption)" "5 9" "$(box_of "Vantrel's LADDER SYSTEM" Static | cut -d' ' -f1,2)"
 check "RadioGroup1's first item" "560 78 151 15" "$(box_of "MENOS de 30 jogos" Button)"
 check "every result box reads 0 at start" "0 0 0 / 0 0 0 / 0 0 0 / 0 0 0" "$(results)"
@@ -287,7 +319,7 @@ about_box() { read_windows windows | awk -F'\t' '$2 == "TAboutForm" { print $4, 
 menu Right Down Return
 read_windows wait TAboutForm 10 || true
 read -r ax ay < <(about_box)
-check "About shown at its designed place" "356 202" "$ax $ay"
+check "About shown at its designed place" "$about_place" "$ax $ay"
 about=$(read_windows controls TAboutForm)
 check "About's texts" "Ok|TOTALY FREEWARE|Vantrel's Ladder System" \
   "$(awk -F'\t' '$1 == "control" && ($10 == "Vantrel'"'"'s Ladder System" || $10 == "TOTALY FREEWARE" || $10 == "Ok") { printf "%s%s", sep, $10; sep = "|" }' <<<"$about" | tr '|' '\n' | sort | paste -sd'|')"
@@ -302,7 +334,7 @@ settle
 check "Enter presses Ok and hides About" "0" "$(about_box | wc -l)"
 menu Right Down Return
 read_windows wait TAboutForm 10 || true
-check "About shown again at the same place" "356 202" "$(about_box)"
+check "About shown again at the same place" "$about_place" "$(about_box)"
 # Dragged by its caption bar, 150 right and 100 down.
 xdotool mousemove $((acx + 100)) $((acy - 10)) mousedown 1
 sleep 0.3
@@ -371,7 +403,7 @@ dpi=144
 start
 snapshot
 read -r _ _ _ wx wy ww wh _ < <(grep '^window' "$work/controls")
-check "outer size at 144 dpi" "$(scaled 816) $(scaled 473)" "$ww $wh"
+check "outer size at 144 dpi" "$(scaled "$main_width") $(scaled "$main_height")" "$ww $wh"
 check "Edit1's box at 144 dpi" "$(scaled 104) $(scaled 80) $(scaled 121) $(scaled 21)" "$(box_of 0 Edit)"
 check "Processar's box at 144 dpi" "$(scaled 472) $(scaled 280) $(scaled 126) $(scaled 25)" "$(box_of Processar Button)"
 check "RadioGroup4's second item at 144 dpi" "$(scaled 560) $(scaled 237) $(scaled 152) $(scaled 15)" \

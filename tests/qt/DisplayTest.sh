@@ -75,6 +75,10 @@ start_window_manager
 probe start-bus
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/stderr" &
 pid=$!
+product=${LADDER_PRODUCT_NAME:?from the build (ctest sets it)}
+# The About window's caption, as its Designer file gives it.
+about_caption=$(python3 "$here/../../ui/design/designfile.py" "$here/../../ui/qt/About.ui" |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["caption"])')
 main=$(window "$(title_pattern "${LADDER_MAIN_WINDOW_TITLE:?from the build (ctest sets it)}")")
 probe wait "Jogador 1 Ganha"
 settle
@@ -143,7 +147,7 @@ xdotool windowactivate --sync "$main"
 settle
 type_into "Jogador 1 Rating" abc
 click_on Processar
-box=$(window "^Vantrel's Ladder System$")
+box=$(window "$(title_pattern "$product")")
 settle
 check "the box is transient for the main window" transient_for "$box" "$main"
 check "the box is modal" has_state "$box" _NET_WM_STATE_MODAL
@@ -161,7 +165,7 @@ check "... above the main window" stacked_above "$box" "$main"
 xdotool windowactivate "$box"
 xdotool key Return
 settle
-check "Enter dismisses the box" bash -c "! xdotool search --onlyvisible --name \"^Vantrel's Ladder System\$\" >/dev/null"
+check "Enter dismisses the box" bash -c "! xdotool search --onlyvisible --name \"\$1\" >/dev/null" _ "$(title_pattern "$product")"
 
 # A long rating: the box stays within the screen and its last character is
 # inside it.
@@ -169,7 +173,7 @@ long=$(printf '7%.0s' $(seq 301))
 xdotool windowactivate --sync "$main"
 type_into "Jogador 1 Rating" "$long"
 click_on Processar
-box=$(window "^Vantrel's Ladder System$")
+box=$(window "$(title_pattern "$product")")
 settle
 eval "$(xdotool getwindowgeometry --shell "$box")"
 check "the long message's box lies within the screen (${WIDTH}x${HEIGHT}+${X}+${Y})" \
@@ -186,14 +190,14 @@ xdotool windowactivate --sync "$main"
 settle
 xdotool key alt
 xdotool key Right Down Return
-about=$(window "^About Vantrel's Ladder System$")
+about=$(window "$(title_pattern "$about_caption")")
 settle
 check "About is not transient for another window" no_transient "$about"
 check "About asks for no task-bar entry" has_state "$about" _NET_WM_STATE_SKIP_TASKBAR
 check "About asks for no pager entry" has_state "$about" _NET_WM_STATE_SKIP_PAGER
-check "About reads as a dialog, in the order it is seen" is "$(probe dialog "About Vantrel's Ladder System")" \
+check "About reads as a dialog, in the order it is seen" is "$(probe dialog "$about_caption")" \
   "dialog
-label: Vantrel's Ladder System
+label: $product
 image: 
 label: UIN : 000000000
 label: ladder@example.invalid

@@ -39,13 +39,13 @@ class ApplicationTest : public WindowSuite {
 private slots:
 
     void startUp() {
-        QCOMPARE(App().Title(), "Vantrel's Ladder System");
+        QCOMPARE(App().Title(), ladder::build::kProductName);
         // The main window first and shown, the About window made hidden.
         QVERIFY(Form1->isVisible());
         QVERIFY(AboutForm != nullptr && !AboutForm->isVisible());
         QCOMPARE(AboutForm->parentWidget(), Form1.data());
         // The task-bar text is the application's title, the caption the window's.
-        QCOMPARE(Form1->windowIconText(), "Vantrel's Ladder System");
+        QCOMPARE(Form1->windowIconText(), ladder::build::kProductName);
         QCOMPARE(Form1->windowTitle(), ladder::build::kMainWindowTitle);
         QCOMPARE(QApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
                  QImage(":/icons/mainicon.xpm").convertToFormat(QImage::Format_ARGB32));
@@ -119,7 +119,7 @@ private slots:
         ThrowFromHandler("Floating point overflow");
         QCOMPARE(recorder.boxes.size(), 1);
         const ShownBox& box = recorder.boxes[0];
-        QCOMPARE(box.title, "Vantrel's Ladder System");
+        QCOMPARE(box.title, ladder::build::kProductName);
         QVERIFY(box.hasIcon);
         QCOMPARE(box.buttons, QStringList{"OK"});
         QCOMPARE(box.modality, Qt::ApplicationModal);

@@ -142,8 +142,9 @@ private slots:
     void windowSettings() {
         QCOMPARE(Form1->objectName(), "Form1");
         QCOMPARE(Form1->windowTitle(), ladder::build::kMainWindowTitle);
-        QCOMPARE(Form1->pos(), QPoint(214, 179));
-        QCOMPARE(Form1->size(), QSize(816, 473));
+        const DesignedWindow design = ReadDesign(MainWindowDesign());
+        QCOMPARE(Form1->pos(), design.geometry.topLeft());
+        QCOMPARE(Form1->size(), design.geometry.size());
         QCOMPARE(Form1->menuBar(), Form1->MainMenu1);
         QVERIFY(Form1->minimumSize().width() < 789 && Form1->minimumSize().height() < 402);
         QCOMPARE(Form1->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
@@ -404,7 +405,7 @@ private slots:
 
         QCOMPARE(recorder.boxes.size(), 1);
         const ShownBox& box = recorder.boxes.first();
-        QCOMPARE(box.title, "Vantrel's Ladder System");
+        QCOMPARE(box.title, ladder::build::kProductName);
         QCOMPARE(box.text, boxText);
         QCOMPARE(box.shownText, boxText);
         QCOMPARE(ResultCaptions(), results);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "About.h"
+#include "BuildFacts.h"
 #include "DesignFile.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
@@ -61,7 +62,7 @@ private slots:
     void windowSettings() {
         ShowAbout();
         QCOMPARE(AboutForm->objectName(), "AboutForm");
-        QCOMPARE(AboutForm->windowTitle(), "About Vantrel's Ladder System");
+        QCOMPARE(AboutForm->windowTitle(), ReadDesign(AboutWindowDesign()).caption);
         const DesignedWindow design = ReadDesign(AboutWindowDesign());
         QCOMPARE(AboutForm->pos(), design.dynamic.value("screenPosition").toPoint());
         QCOMPARE(AboutForm->size(), design.geometry.size());
@@ -280,7 +281,7 @@ private slots:
         QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(AboutForm);
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->role(), QAccessible::Dialog);
-        QCOMPARE(dialog->text(QAccessible::Name), "About Vantrel's Ladder System");
+        QCOMPARE(dialog->text(QAccessible::Name), ReadDesign(AboutWindowDesign()).caption);
         QStringList read;
         for (int i = 0; i < dialog->childCount(); ++i) {
             QAccessibleInterface* part = dialog->child(i);
@@ -302,7 +303,7 @@ private slots:
         QStringList designed;
         for (const DesignedComponent& c : seen) designed << c.text;
         QCOMPARE(read, designed);
-        QCOMPARE(designed.first(), "Vantrel's Ladder System");
+        QCOMPARE(designed.first(), ladder::build::kProductName);
         QCOMPARE(designed.last(), "Ok");
         QCOMPARE(dialog->childCount(), 7);
         QCOMPARE(dialog->child(6)->role(), QAccessible::Button);
