@@ -7,7 +7,8 @@ without an id, and names that sort apart only by code point; a few players
 are carried over with their counts, some past 30 games.
 
 usage: random_season.py LADDER_CALC [GAMES [PLAYERS [SEED]]]
-writes {"games": [...], "status": [...], "standings": [...]} as one JSON line."""
+writes {"games": [...], "status": [...], "standings": [...], "svg": "..."} as one
+JSON line (svg: the chart of the ten highest, as --plot draws it)."""
 
 import json
 import os
@@ -87,8 +88,9 @@ def main():
     player_count = int(sys.argv[3]) if len(sys.argv) > 3 else 40
     seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     games, status = random_season(count, player_count, seed)
-    standings, _ = cli_season(ladder_calc, games, status)
-    sys.stdout.write(json.dumps({"games": games, "status": status, "standings": standings}, ensure_ascii=False) + "\n")
+    standings, svg = cli_season(ladder_calc, games, status, plot=True)
+    sys.stdout.write(json.dumps({"games": games, "status": status, "standings": standings, "svg": svg},
+                                ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":
