@@ -70,5 +70,84 @@ export class ManyResults {
 /** Runs many sheets; failures are in the result, not thrown. */
 export function processMany(ratings: Rating[][], statuses?: (Status[] | null)[] | null): ManyResults;
 
+/** A season refused: the game (or carried-over player) that breaks a rule, named in the message. */
+export class SeasonError extends LadderError {
+  constructor(message: string, game?: string | number | null);
+  name: 'SeasonError';
+  /** The game's id, its 1-based place for a game without one, or null for a carried-over player. */
+  game: string | number | null;
+}
+
+/** A name, or a whole number read as its digits. */
+export type Name = string | number | bigint;
+
+/** A game: 2 to 4 players in sheet order, the winner, the players who disconnected (they lose). */
+export interface SeasonGame {
+  game?: Name | null;
+  players: Name[];
+  winner: Name;
+  disconnected?: Name[] | null;
+}
+
+/** A game as a table's row: player1 to player4 (empty cells missing), disconnected as "a|b". */
+export interface SeasonGameRow {
+  game?: Name | null;
+  player1: Name;
+  player2: Name;
+  player3?: Name | null;
+  player4?: Name | null;
+  winner: Name;
+  disconnected?: string | Name[] | null;
+}
+
+/** A player carried over; a Standing reads back as one. */
+export interface CarriedOver {
+  player: Name;
+  rating: number | bigint | string;
+  /** Missing: the sum of the other counts. */
+  games?: number | bigint | string | null;
+  wins?: number | bigint | string | null;
+  losses?: number | bigint | string | null;
+  disconnects?: number | bigint | string | null;
+}
+
+/** A player in the standings, as ladder-calc season --jsonl writes it. */
+export interface Standing {
+  rank: number;
+  player: string;
+  rating: number;
+  change: number;
+  games: number;
+  wins: number;
+  losses: number;
+  disconnects: number;
+  status: 'MAIS de 30 jogos' | 'MENOS de 30 jogos';
+}
+
+/** A season replayed. */
+export class Season {
+  readonly standings: Standing[];
+  /** Per player the chart shows, in standings order: [game, rating] points (game 0 before the first). */
+  readonly history: Map<string, [number, number][]>;
+  /** The chart, as ladder-calc season --plot draws it. */
+  svg(): string;
+}
+
+/** Rows of a table as objects, or the table as an object of columns. */
+export type Table<Row> = Iterable<Row> | { [column: string]: ArrayLike<unknown> };
+
+export interface ReplayOptions {
+  status?: Table<CarriedOver> | null;
+  /** A new player's rating (1000). */
+  start?: number;
+  /** The players the chart follows (default: the `top` highest). */
+  players?: string[] | null;
+  /** The players the chart shows when none is named (10). */
+  top?: number;
+}
+
+/** Replays a season's games in order, as ladder-calc season does; throws SeasonError for a game that breaks a rule. */
+export function replaySeason(games: Table<SeasonGame | SeasonGameRow>, options?: ReplayOptions): Season;
+
 /** The version of libvantrel-ladder inside. */
 export const libraryVersion: string;

@@ -296,5 +296,293 @@ export class ManyResults {
   }
 }
 
+/**
+ * A season refused: a game (or a carried-over player) that breaks a rule of
+ * the season. The message names it as ladder-calc season does ("game g1: no
+ * winner", "line 3: ...", "status line 2: ..."); game is the game's id, or
+ * for a game without one its 1-based place in the games, or null for a
+ * carried-over player. rows and row say nothing (no row, 0).
+ */
+export class SeasonError extends LadderError {
+  constructor(message, game = null) {
+    super(message, [null, null, null, null], 0);
+    this.game = game;
+  }
+}
+
+// Layouts of the season's structs (wasm32), held by the engine's build.
+const GAME_SIZE = 24;
+const STANDING_SIZE = 64;
+const POINT_SIZE = 8;
+const MESSAGE_SIZE = 16386;
+const REFUSED = 5;
+const OUT_OF_MEMORY = -2;
+const STATUS_TEXTS = ['MENOS de 30 jogos', 'MAIS de 30 jogos'];
+
+/** A season replayed (see replaySeason): standings, history and the chart. */
+export class Season {
+  constructor(standings, history, svg) {
+    this.standings = standings;
+    this.history = history;
+    this._svg = svg;
+  }
+
+  /** The chart, as ladder-calc season --plot draws it. */
+  svg() {
+    return this._svg;
+  }
+}
+
+// A table's rows: an array (or any iterable) of objects as they are, or an
+// object of columns (arrays of the same length).
+function recordsOf(table, what) {
+  if (table === null || typeof table !== 'object') throw new TypeError(`${what} is an array of objects or an object of columns`);
+  if (typeof table[Symbol.iterator] === 'function') return table;
+  const columns = Object.keys(table);
+  const length = columns.length ? Math.max(...columns.map((c) => table[c].length)) : 0;
+  return Array.from({ length }, (_, i) => Object.fromEntries(columns.map((c) => [c, table[c][i]])));
+}
+
+// A table's empty cell: null, undefined, NaN or an empty text.
+const missing = (value) => value === null || value === undefined || value === '' || Number.isNaN(value);
+
+// A name or an id: a text, or a whole number as its digits (ladder-calc
+// reads the number 101 as "101").
+function textOf(value, field, where, game) {
+  if (missing(value)) return null;
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number' && Number.isInteger(value)) return String(value);
+  if (typeof value === 'bigint') return value.toString();
+  throw new SeasonError(`${where}: "${field}" is not a text or a number`, game);
+}
+
+// A list of names, or one text of names separated by "|" (a table's cell).
+function namesOf(value, field, where, game) {
+  if (missing(value)) return [];
+  if (typeof value === 'string') return value.split('|').filter((name) => name !== '');
+  if (!Array.isArray(value)) throw new SeasonError(`${where}: "${field}" is not a list of names`, game);
+  return value.map((name) => {
+    if (typeof name === 'string') return name;
+    if ((typeof name === 'number' && Number.isInteger(name)) || typeof name === 'bigint') return String(name);
+    throw new SeasonError(`${where}: "${field}" is not a list of names`, game);
+  });
+}
+
+function gameOf(record, index) {
+  let where = `line ${index}`, game = index;
+  if (record === null || typeof record !== 'object') throw new SeasonError(`${where}: a game is an object`, game);
+  // An empty id names the game by its place, as it does in ladder-calc.
+  const id = textOf(record.game, 'game', where, game);
+  if (id) {
+    where = `game ${id}`;
+    game = id;
+  }
+  let players;
+  if ('players' in record) {
+    if (!Array.isArray(record.players)) throw new SeasonError(`${where}: "players" is not a list of names`, game);
+    players = namesOf(record.players, 'players', where, game);
+  } else {
+    players = [1, 2, 3, 4].map((k) => textOf(record[`player${k}`], `player${k}`, where, game)).filter((n) => n !== null);
+  }
+  const winner = textOf(record.winner, 'winner', where, game);
+  const disconnected = namesOf(record.disconnected, 'disconnected', where, game);
+  return { id, players, winner, disconnected, game };
+}
+
+// A rating or a count: a whole number, or its digits.
+function wholeOf(value, field, where) {
+  if (missing(value)) return null;
+  if (typeof value === 'number' && Number.isInteger(value)) return value;
+  if (typeof value === 'bigint') return Number(value);
+  if (typeof value === 'string' && /^-?[0-9]+$/.test(value)) return Number(value);
+  throw new SeasonError(`${where}: "${field}" is not a whole number`);
+}
+
+// Texts in the engine's memory for one call: NUL-terminated UTF-8, and the
+// arrays of pointers to them, in one block grown when needed.
+class Scratch {
+  constructor() {
+    this.room = 0;
+    this.at = 0;
+    this.used = 0;
+  }
+  reserve(bytes) {
+    if (bytes > this.room) {
+      if (this.at) engine._free(this.at);
+      this.room = Math.max(bytes, 2 * this.room, 4096);
+      this.at = engine._malloc(this.room);
+      if (!this.at) throw new RangeError('out of memory');
+    }
+    this.used = 0;
+  }
+  take(bytes) {
+    const at = this.at + this.used;
+    this.used += (bytes + 3) & ~3;
+    return at;
+  }
+  text(text) {
+    if (text.includes('\0')) throw new TypeError('a name holds a NUL character');
+    const at = this.take(text.length * 3 + 1);
+    const length = utf8.encodeInto(text, engine.HEAPU8.subarray(at, at + text.length * 3)).written;
+    engine.HEAPU8[at + length] = 0;
+    return at;
+  }
+  texts(list) {
+    const at = this.take(4 * list.length);
+    list.forEach((text, i) => {
+      engine.HEAPU32[(at >> 2) + i] = this.text(text);
+    });
+    return at;
+  }
+  free() {
+    if (this.at) engine._free(this.at);
+  }
+}
+
+const bytesOf = (texts) => texts.reduce((sum, text) => sum + ((text.length * 3 + 4) & ~3) + 4, 64);
+
+// An int64_t field, exact below 2^53.
+const int64At = (address) => engine.HEAPU32[address >> 2] + engine.HEAP32[(address >> 2) + 1] * 4294967296;
+
+function checked(outcome, message) {
+  if (outcome === OUT_OF_MEMORY) throw new RangeError('out of memory');
+  if (outcome === INVALID_ARGUMENT) throw new TypeError(readText(message) || 'an invalid name');
+  if (outcome !== COMPLETED && outcome !== REFUSED) throw new RangeError('the season failed unexpectedly');
+  return outcome;
+}
+
+const readText = (address) => {
+  const heap = engine.HEAPU8;
+  let end = address;
+  while (heap[end] !== 0) ++end;
+  return fromUtf8.decode(heap.subarray(address, end));
+};
+
+/**
+ * Replays a season's games in order, as ladder-calc season does, into a
+ * Season: standings (one object per player, as ladder-calc season --jsonl
+ * writes them), history (a Map from each player the chart shows, in
+ * standings order, to its [game, rating] points) and svg() (the chart).
+ *
+ * games: objects {game (optional id), players: [2 to 4 names], winner,
+ * disconnected: [names]}, or a table (an array of row objects, or an object
+ * of columns) with game, player1 to player4, winner and disconnected ("a|b").
+ * options.status: players carried over, in the same forms, with player,
+ * rating and optionally games, wins, losses, disconnects (standings read
+ * back as they are); options.start: a new player's rating (1000);
+ * options.players: the names the chart follows (default: the options.top,
+ * 10, highest). Throws SeasonError naming the game that breaks a rule.
+ */
+export function replaySeason(games, options = {}) {
+  const { status = null, start = 1000, players = null, top = 10 } = options ?? {};
+  if (!Number.isInteger(start) || start <= -2147483648 || start > 2147483647)
+    throw new RangeError('start is a whole number from -2147483647 to 2147483647');
+  if (!Number.isInteger(top) || top < 0) throw new RangeError('top is a whole number, 0 or more');
+  const followed = players === null || players === undefined ? [] : typeof players === 'string' ? [players] : [...players];
+  if (!followed.every((name) => typeof name === 'string')) throw new TypeError('players is an array of names');
+  const season = engine._vantrel_ladder_season_new(start);
+  if (!season) throw new RangeError('out of memory');
+  const scratch = new Scratch();
+  const message = engine._malloc(MESSAGE_SIZE);
+  try {
+    scratch.reserve(bytesOf(followed));
+    checked(engine._vantrel_ladder_season_follow(season, scratch.texts(followed), followed.length), message);
+    if (status !== null && status !== undefined) {
+      let index = 0;
+      for (const record of recordsOf(status, 'status')) carryOver(season, record, ++index, scratch, message);
+    }
+    let index = 0;
+    for (const record of recordsOf(games, 'games')) {
+      const { id, players: names, winner, disconnected, game } = gameOf(record, ++index);
+      scratch.reserve(bytesOf([id ?? '', winner ?? '', ...names, ...disconnected]) + GAME_SIZE);
+      const at = scratch.take(GAME_SIZE);
+      const fields = [id === null ? 0 : scratch.text(id), scratch.texts(names), names.length,
+        winner === null ? 0 : scratch.text(winner), scratch.texts(disconnected), disconnected.length];
+      engine.HEAPU32.set(fields, at >> 2);
+      const outcome = checked(engine._vantrel_ladder_season_play(season, at, 0, message, MESSAGE_SIZE), message);
+      if (outcome === REFUSED) throw new SeasonError(readText(message), game);
+    }
+    return results(season, followed, top, scratch);
+  } finally {
+    engine._free(message);
+    scratch.free();
+    engine._vantrel_ladder_season_free(season);
+  }
+}
+
+function carryOver(season, record, index, scratch, message) {
+  const where = `status line ${index}`;
+  if (record === null || typeof record !== 'object') throw new SeasonError(`${where}: a player is an object`);
+  if (record.player === null || record.player === undefined || Number.isNaN(record.player))
+    throw new SeasonError(`${where}: no "player"`);
+  const name = textOf(record.player, 'player', where, null) ?? '';
+  const rating = wholeOf(record.rating, 'rating', where);
+  if (rating === null) throw new SeasonError(`${where}: no "rating"`);
+  if (rating <= -2147483648 || rating > 2147483647) throw new SeasonError(`${where}: "rating" is out of range`);
+  const counts = ['games', 'wins', 'losses', 'disconnects'].map((field) => wholeOf(record[field], field, where));
+  scratch.reserve(bytesOf([name]) + STANDING_SIZE);
+  const at = scratch.take(STANDING_SIZE);
+  engine.HEAPU8.fill(0, at, at + STANDING_SIZE);
+  counts.forEach((count, i) => {
+    // games missing: -1, the sum of the others; the others missing: 0.
+    const value = count ?? (i === 0 ? -1 : 0);
+    if (!Number.isSafeInteger(value)) throw new SeasonError(`${where}: "${['games', 'wins', 'losses', 'disconnects'][i]}" is not a whole number`);
+    engine.HEAP32[((at + 16 + 8 * i) >> 2)] = value | 0;
+    engine.HEAP32[((at + 16 + 8 * i) >> 2) + 1] = Math.floor(value / 4294967296);
+  });
+  const text = scratch.text(name);
+  engine.HEAPU32[(at + 48) >> 2] = text;
+  engine.HEAPU32[(at + 52) >> 2] = utf8.encode(name).length;
+  engine.HEAP32[(at + 56) >> 2] = rating;
+  const outcome = checked(engine._vantrel_ladder_season_carry_over(season, at, message, MESSAGE_SIZE), message);
+  if (outcome === REFUSED) throw new SeasonError(readText(message));
+}
+
+function results(season, followed, top, scratch) {
+  const count = engine._vantrel_ladder_season_players(season);
+  const at = engine._malloc(count * STANDING_SIZE + 1);
+  const standings = [];
+  try {
+    if (engine._vantrel_ladder_season_standings(season, at, count) !== count) throw new RangeError('out of memory');
+    for (let i = 0; i < count; ++i) {
+      const row = at + i * STANDING_SIZE;
+      const name = engine.HEAPU32[(row + 48) >> 2], length = engine.HEAPU32[(row + 52) >> 2];
+      standings.push({
+        rank: int64At(row),
+        player: fromUtf8.decode(engine.HEAPU8.subarray(name, name + length)),
+        rating: engine.HEAP32[(row + 56) >> 2],
+        change: int64At(row + 8),
+        games: int64At(row + 16),
+        wins: int64At(row + 24),
+        losses: int64At(row + 32),
+        disconnects: int64At(row + 40),
+        status: STATUS_TEXTS[engine.HEAP32[(row + 60) >> 2]],
+      });
+    }
+  } finally {
+    engine._free(at);
+  }
+  const wanted = new Set(followed);
+  const shown = followed.length ? standings.filter((s) => wanted.has(s.player)) : standings.slice(0, top);
+  const history = new Map();
+  for (const { player } of shown) {
+    scratch.reserve(bytesOf([player]));
+    const name = scratch.text(player);
+    const n = engine._vantrel_ladder_season_history(season, name, 0, 0);
+    const points = engine._malloc(n * POINT_SIZE + 1);
+    engine._vantrel_ladder_season_history(season, name, points, n);
+    history.set(player, Array.from({ length: n }, (_, i) =>
+      [engine.HEAPU32[(points >> 2) + 2 * i], engine.HEAP32[(points >> 2) + 2 * i + 1]]));
+    engine._free(points);
+  }
+  const length = engine._vantrel_ladder_season_svg(season, top, 0, 0);
+  if (length < 0) throw new RangeError('out of memory');
+  const svgAt = engine._malloc(length + 1);
+  engine._vantrel_ladder_season_svg(season, top, svgAt, length + 1);
+  const svg = fromUtf8.decode(engine.HEAPU8.subarray(svgAt, svgAt + length));
+  engine._free(svgAt);
+  return new Season(standings, history, svg);
+}
+
 /** The version of libvantrel-ladder inside. */
 export const libraryVersion = textAt_(engine._vantrel_ladder_version(), 16);

@@ -4,6 +4,7 @@
 // the module runs without NumPy.
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cstdint>
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -510,6 +513,104 @@ py::object ProcessMany(py::handle ratings, py::handle statuses, py::function all
     return py::make_tuple(arrays, list);
 }
 
+// A season of the C interface, for vantrel_ladder.replay: names in and
+// out as str, a refusal given back as its message (the package raises it
+// with the game it names).
+class Season {
+public:
+    explicit Season(std::int32_t start) : season_(vantrel_ladder_season_new(start)) {
+        if (!season_) throw std::bad_alloc();
+    }
+    ~Season() { vantrel_ladder_season_free(season_); }
+    Season(const Season&) = delete;
+    Season& operator=(const Season&) = delete;
+
+    void Follow(const std::vector<std::string>& names) {
+        std::vector<const char*> pointers;
+        for (const std::string& name : names) pointers.push_back(Name(name));
+        Check(vantrel_ladder_season_follow(season_, pointers.data(), pointers.size()));
+    }
+
+    // None, or the refusal's message.
+    py::object CarryOver(const std::string& name, std::int32_t rating, std::int64_t games, std::int64_t wins,
+                         std::int64_t losses, std::int64_t disconnects) {
+        vantrel_ladder_standing player{};
+        player.player = name.c_str();
+        player.player_length = name.size();
+        player.rating = rating;
+        player.games = games;
+        player.wins = wins;
+        player.losses = losses;
+        player.disconnects = disconnects;
+        return Outcome(vantrel_ladder_season_carry_over(season_, &player, message_, sizeof message_));
+    }
+
+    py::object Play(const std::optional<std::string>& id, const std::vector<std::string>& players,
+                    const std::optional<std::string>& winner, const std::vector<std::string>& disconnected) {
+        players_.clear();
+        disconnected_.clear();
+        for (const std::string& name : players) players_.push_back(Name(name));
+        for (const std::string& name : disconnected) disconnected_.push_back(Name(name));
+        const vantrel_ladder_game game{id ? Name(*id) : nullptr, players_.data(), players_.size(),
+                                       winner ? Name(*winner) : nullptr, disconnected_.data(), disconnected_.size()};
+        return Outcome(vantrel_ladder_season_play(season_, &game, nullptr, message_, sizeof message_));
+    }
+
+    // (rank, player, rating, change, games, wins, losses, disconnects, status 0/1) per player.
+    py::list Standings() const {
+        std::vector<vantrel_ladder_standing> rows(vantrel_ladder_season_players(season_));
+        const ptrdiff_t n = vantrel_ladder_season_standings(season_, rows.data(), rows.size());
+        if (n < 0) throw std::bad_alloc();
+        py::list out;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const vantrel_ladder_standing& r = rows[i];
+            out.append(py::make_tuple(r.rank, py::str(r.player, r.player_length), r.rating, r.change, r.games, r.wins,
+                                      r.losses, r.disconnects, r.status));
+        }
+        return out;
+    }
+
+    py::list History(const std::string& name) const {
+        const ptrdiff_t n = vantrel_ladder_season_history(season_, Name(name), nullptr, 0);
+        std::vector<vantrel_ladder_point> points(static_cast<std::size_t>(std::max<ptrdiff_t>(n, 0)));
+        vantrel_ladder_season_history(season_, name.c_str(), points.data(), points.size());
+        py::list out;
+        for (const vantrel_ladder_point& point : points) out.append(py::make_tuple(point.game, point.rating));
+        return out;
+    }
+
+    py::str Svg(std::size_t top) const {
+        const ptrdiff_t n = vantrel_ladder_season_svg(season_, top, nullptr, 0);
+        if (n < 0) throw std::bad_alloc();
+        std::string svg(static_cast<std::size_t>(n) + 1, '\0');
+        vantrel_ladder_season_svg(season_, top, svg.data(), svg.size());
+        svg.pop_back();
+        return py::str(svg);
+    }
+
+private:
+    static const char* Name(const std::string& name) {
+        if (name.find('\0') != std::string::npos) throw py::value_error("a name holds a NUL character");
+        return name.c_str();
+    }
+    void Check(int outcome) const {
+        if (outcome == VANTREL_LADDER_OUT_OF_MEMORY) throw std::bad_alloc();
+        if (outcome == VANTREL_LADDER_INVALID_ARGUMENT)
+            throw py::value_error(message_[0] ? std::string(message_) : std::string("an invalid name"));
+        if (outcome != VANTREL_LADDER_COMPLETED && outcome != VANTREL_LADDER_REFUSED)
+            throw std::runtime_error("the season failed unexpectedly");
+    }
+    py::object Outcome(int outcome) const {
+        Check(outcome);
+        if (outcome == VANTREL_LADDER_COMPLETED) return py::none();
+        return py::str(message_);
+    }
+
+    vantrel_ladder_season* season_;
+    std::vector<const char*> players_, disconnected_;
+    char message_[VANTREL_LADDER_MESSAGE_SIZE] = {};
+};
+
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
@@ -528,4 +629,13 @@ PYBIND11_MODULE(_native, m) {
           "Raises ConversionError or FloatOverflowError, each with message and rows.");
     m.def("process_many", &ProcessMany, py::arg("ratings"), py::arg("statuses"), py::arg("allocate"));
     m.def("library_version", [] { return std::string(vantrel_ladder_version()); });
+    py::class_<Season>(m, "Season")
+        .def(py::init<std::int32_t>(), py::arg("start"))
+        .def("follow", &Season::Follow, py::arg("names"))
+        .def("carry_over", &Season::CarryOver, py::arg("name"), py::arg("rating"), py::arg("games"), py::arg("wins"),
+             py::arg("losses"), py::arg("disconnects"))
+        .def("play", &Season::Play, py::arg("id"), py::arg("players"), py::arg("winner"), py::arg("disconnected"))
+        .def("standings", &Season::Standings)
+        .def("history", &Season::History, py::arg("name"))
+        .def("svg", &Season::Svg, py::arg("top"));
 }

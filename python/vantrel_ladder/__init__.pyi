@@ -1,5 +1,5 @@
 import enum
-from typing import Any, List, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, TypedDict, Union
 
 Rating = Union[str, int]
 
@@ -47,6 +47,32 @@ class ManyResults:
     def __len__(self) -> int: ...
     def rows(self, index: int) -> List[Optional[Row]]: ...
 
+class SeasonError(LadderError):
+    # The game's id, its 1-based place for a game without one, or None for a carried-over player.
+    game: Union[str, int, None]
+    def __init__(self, message: str, game: Union[str, int, None] = ...) -> None: ...
+
+class Standing(TypedDict):
+    rank: int
+    player: str
+    rating: int
+    change: int
+    games: int
+    wins: int
+    losses: int
+    disconnects: int
+    # "MAIS de 30 jogos" or "MENOS de 30 jogos"
+    status: str
+
+class Season:
+    standings: List[Standing]
+    # Per player the chart shows, in standings order: (game, rating) points.
+    history: Dict[str, List[Tuple[int, int]]]
+    def svg(self) -> str: ...
+
+# games and status: dicts, or a table (a DataFrame, anything with to_dict("records"), or a dict of columns).
+def replay(games: Any, status: Any = ..., start: int = ..., players: Optional[Iterable[str]] = ...,
+           top: int = ...) -> Season: ...
 def process(ratings: Sequence[Rating], statuses: Optional[Sequence[int]] = ...) -> Result: ...
 def process_many(ratings: Any, statuses: Any = ...) -> ManyResults: ...
 def library_version() -> str: ...

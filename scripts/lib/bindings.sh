@@ -33,7 +33,7 @@ project=$work/project
 mkdir -p "$project"
 echo '{"name": "uses-vantrel-ladder", "private": true, "type": "module"}' >"$project/package.json"
 (cd "$project" && npm install --offline --no-audit --no-fund --loglevel=error "$root"/build/web-wasm/npm/vantrel-ladder-*.tgz)
-cp npm/tests/vantrel-ladder.test.mjs "$project/"
+cp npm/tests/vantrel-ladder.test.mjs npm/tests/season.test.mjs "$project/"
 (cd "$project" && LADDER_CALC=$calc LADDER_SHEETS=$sheets LADDER_SHEET_TOOLS=$root/lib/tests node --test)
 echo "-- npm: the tarball from an ES module and from CommonJS"
 bash npm/tests/installed-package.sh "$root"/build/web-wasm/npm/vantrel-ladder-*.tgz

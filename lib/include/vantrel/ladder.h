@@ -17,8 +17,9 @@
  * The results are those of the calculator to the last bit: every call sets the
  * floating-point environment the arithmetic needs on the calling thread and
  * puts the caller's back (control words, status flags) before it returns, on
- * every way out. The library keeps no state: any number of threads may call it
- * at once. No C++ exception leaves it.
+ * every way out. The library keeps no state but a season's (see
+ * vantrel_ladder_season below): any number of threads may call it at once. No
+ * C++ exception leaves it.
  *
  * Example:
  *
@@ -74,6 +75,10 @@ typedef enum vantrel_ladder_outcome_kind {
        ladder-calc's words for it ("no row evaluated: ..."), display_text is
        empty (the window shows no error box), failed_row is 0. */
     VANTREL_LADDER_NO_ROW_EVALUATED = 4,
+    /* A season's game or carried-over player breaks a rule of the season
+       (see vantrel_ladder_season_play): the season is as it was before the
+       call, and the message names the game and the rule. */
+    VANTREL_LADDER_REFUSED = 5,
     /* The call itself was wrong (see each function); nothing was run. */
     VANTREL_LADDER_INVALID_ARGUMENT = -1,
     /* Memory ran out; nothing is known of the run. */
@@ -168,6 +173,172 @@ typedef struct vantrel_ladder_summary {
  */
 VANTREL_LADDER_API ptrdiff_t vantrel_ladder_process_many(const vantrel_ladder_sheet* sheets, size_t count,
                                                          vantrel_ladder_summary* summaries);
+
+/*
+ * A season: games played one after another, each the Process command on the
+ * sheet of its players (rows 1 to n in the order listed, each rated as the
+ * player stands then, status 1 once the player has 30 games or more before
+ * it). The winner gains its row's win points, every other player loses its
+ * row's loss points. ladder-calc season replays the same way.
+ *
+ * Names are NUL-terminated UTF-8. A season is used by one thread at a time;
+ * seasons of their own may be played on any number of threads at once. Every
+ * call keeps the caller's floating-point environment, as vantrel_ladder_process
+ * does, and no C++ exception leaves it.
+ *
+ * Example:
+ *
+ *     vantrel_ladder_season* season = vantrel_ladder_season_new(1000);
+ *     const char* players[] = {"ana", "bruno"};
+ *     vantrel_ladder_game game = {"g1", players, 2, "ana", NULL, 0};
+ *     char message[VANTREL_LADDER_MESSAGE_SIZE];
+ *     if (vantrel_ladder_season_play(season, &game, NULL, message, sizeof message) != VANTREL_LADDER_COMPLETED)
+ *         fprintf(stderr, "%s\n", message);   // e.g. game g1: no winner
+ *     vantrel_ladder_standing standings[2];
+ *     ptrdiff_t n = vantrel_ladder_season_standings(season, standings, 2);
+ *     for (ptrdiff_t i = 0; i < n; ++i)
+ *         printf("%s %d\n", standings[i].player, standings[i].rating);   // ana 1025, bruno 975
+ *     vantrel_ladder_season_free(season);
+ */
+typedef struct vantrel_ladder_season vantrel_ladder_season;
+
+/* A new season whose new players start at start_rating (1000 is the usual).
+   NULL when memory ran out. */
+VANTREL_LADDER_API vantrel_ladder_season* vantrel_ladder_season_new(int32_t start_rating);
+/* Frees the season and everything it gave (NULL: nothing). */
+VANTREL_LADDER_API void vantrel_ladder_season_free(vantrel_ladder_season* season);
+
+/* One game. */
+typedef struct vantrel_ladder_game {
+    /* The game's id, named in a refusal ("game g1: ..."). NULL or empty: the
+       game is named by its 1-based index in the season, the games played
+       before it plus one ("line 3: ..."), as ladder-calc names a game
+       without an id by its line. */
+    const char* id;
+    /* The players, in sheet order: 2 to 4 (any other count is refused). */
+    const char* const* players;
+    size_t player_count;
+    /* The winner, one of the players; NULL or empty: refused, no winner. */
+    const char* winner;
+    /* Players who disconnected (they lose); NULL with a count of 0: none. */
+    const char* const* disconnected;
+    size_t disconnected_count;
+} vantrel_ladder_game;
+
+/* What a game played did, for a game log: its sheet, every row's numbers
+   and the points applied. Rows beyond the game's players are 0. */
+typedef struct vantrel_ladder_played {
+    int32_t seats;           /* the game's players, 2 to 4 */
+    int32_t rating[4];       /* each row's rating on the sheet */
+    int32_t status[4];       /* each row's status on the sheet, 0 or 1 */
+    int32_t win_points[4];   /* each row's numbers as the run wrote them */
+    int32_t loss_points[4];
+    int32_t win_percent[4];
+    int32_t points[4];       /* applied: + the winner's win, - each other's loss */
+    int32_t after[4];        /* each player's rating after the game */
+} vantrel_ladder_played;
+
+/*
+ * Plays a game. VANTREL_LADDER_COMPLETED: applied, and played (unless NULL)
+ * holds its numbers. VANTREL_LADDER_REFUSED: the game breaks a rule and
+ * nothing changed; message (unless NULL; message_size bytes, best
+ * VANTREL_LADDER_MESSAGE_SIZE, cut at a character's end) says which, as
+ * ladder-calc season does: "game g1: the winner \"x\" is not a player of the
+ * game". The rules: 2 to 4 players, none empty nor listed twice; a winner
+ * among them; each disconnected player one of them and not the winner; the
+ * sheet's run completes (a rating that overflows it is refused with the
+ * run's message) and writes a row for every player (a rating of 0 that
+ * leaves a seat empty is refused); no rating leaves the range of int32_t.
+ * VANTREL_LADDER_INVALID_ARGUMENT: season or game NULL, a NULL list with a
+ * count above 0, a NULL name among them, or a name not valid UTF-8; nothing
+ * changed. VANTREL_LADDER_OUT_OF_MEMORY: the season is to be freed only.
+ */
+VANTREL_LADDER_API int vantrel_ladder_season_play(vantrel_ladder_season* season, const vantrel_ladder_game* game,
+                                                  vantrel_ladder_played* played, char* message, size_t message_size);
+
+/* A player in the standings, and a player carried over into a season. */
+typedef struct vantrel_ladder_standing {
+    int64_t rank;        /* 1 for the highest rating */
+    int64_t change;      /* rating less the one the season began with */
+    int64_t games;
+    int64_t wins;
+    int64_t losses;
+    int64_t disconnects;
+    /* The name, NUL-terminated, player_length bytes; in the standings valid
+       until the season is freed. */
+    const char* player;
+    size_t player_length;
+    int32_t rating;
+    int32_t status;      /* 0 fewer than 30 games, 1 30 or more */
+} vantrel_ladder_standing;
+
+/*
+ * Carries a player over from an earlier season (before the games that play
+ * it): player (player_length bytes), rating, games, wins, losses and
+ * disconnects of a standing, as vantrel_ladder_season_standings gives them
+ * (rank, change and status are not read). games below 0: the sum of the
+ * other three. VANTREL_LADDER_REFUSED, nothing changed, for an empty name, a
+ * player already in the season, a negative count or a rating of INT32_MIN;
+ * the message names it by its place, "status line N" (N the players carried
+ * over before it plus one), as ladder-calc names a --status file's line.
+ * VANTREL_LADDER_INVALID_ARGUMENT: season, player or its name NULL, or a
+ * name not valid UTF-8 or holding a NUL.
+ */
+VANTREL_LADDER_API int vantrel_ladder_season_carry_over(vantrel_ladder_season* season,
+                                                        const vantrel_ladder_standing* player, char* message,
+                                                        size_t message_size);
+
+/* The games played, and the players in the season (carried over or seen). */
+VANTREL_LADDER_API size_t vantrel_ladder_season_games(const vantrel_ladder_season* season);
+VANTREL_LADDER_API size_t vantrel_ladder_season_players(const vantrel_ladder_season* season);
+
+/*
+ * The standings, into standings[0 .. capacity): rating, highest first; equal
+ * ratings by name (bytes, which is code point order). Returns the number of
+ * players (those beyond capacity not written); -1 when season is NULL or
+ * standings NULL with capacity above 0; -2 when memory ran out.
+ */
+VANTREL_LADDER_API ptrdiff_t vantrel_ladder_season_standings(const vantrel_ladder_season* season,
+                                                             vantrel_ladder_standing* standings, size_t capacity);
+
+/*
+ * The chart's history. A season keeps none until this call, made before the
+ * first game: then it keeps the rating after each game of the named players
+ * (count of them), or with count 0 of every player (for a chart of the
+ * highest ones). VANTREL_LADDER_INVALID_ARGUMENT after a game, or for a NULL
+ * or invalid name.
+ */
+VANTREL_LADDER_API int vantrel_ladder_season_follow(vantrel_ladder_season* season, const char* const* names,
+                                                    size_t count);
+
+/* A point of a player's history: after `game` games of the season (0 before
+   the first), the rating. */
+typedef struct vantrel_ladder_point {
+    uint32_t game;
+    int32_t rating;
+} vantrel_ladder_point;
+
+/*
+ * A followed player's points, oldest first, into points[0 .. capacity): the
+ * rating before its first game, then after each game it played (a long
+ * season keeps every other point, then every fourth, ...: about a thousand
+ * at most). Returns their number (0 for a player not followed or not in the
+ * season); -1 for a NULL argument.
+ */
+VANTREL_LADDER_API ptrdiff_t vantrel_ladder_season_history(const vantrel_ladder_season* season, const char* player,
+                                                           vantrel_ladder_point* points, size_t capacity);
+
+/*
+ * The chart as an SVG drawing (what ladder-calc season --plot writes): the
+ * followed players, or with every player followed the `top` highest in the
+ * standings, each one's rating over the season (a season that follows no
+ * one draws the `top` highest without their lines). Written into buffer as
+ * snprintf does (at most size - 1 bytes and a NUL); returns the drawing's
+ * full length in bytes, so a call with size 0 asks for the room. -1 when
+ * season is NULL or buffer NULL with size above 0; -2 when memory ran out.
+ */
+VANTREL_LADDER_API ptrdiff_t vantrel_ladder_season_svg(const vantrel_ladder_season* season, size_t top, char* buffer,
+                                                       size_t size);
 
 #ifdef __cplusplus
 }
