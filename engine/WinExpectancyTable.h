@@ -40,8 +40,19 @@ inline constexpr std::uint64_t kDoubleFractionMask = (std::uint64_t{1} << kDoubl
 // The double's fraction sits right under the Extended80 integer bit.
 inline constexpr int kDoubleDroppedBits = format80::kSignificandBits - 1 - kDoubleFractionBits;
 
+// std::bit_cast, or the compiler's builtin beneath it where the standard
+// library lacks it (emscripten's libc++ in Debian).
+template <typename To, typename From>
+constexpr To TableBitCast(const From& from) {
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<To>(from);
+#else
+    return __builtin_bit_cast(To, from);
+#endif
+}
+
 constexpr ExpectancyParts DecodeTableEntry(double entry) {
-    const auto bits = std::bit_cast<std::uint64_t>(entry);
+    const auto bits = TableBitCast<std::uint64_t>(entry);
     return {format80::kIntegerBit | ((bits & kDoubleFractionMask) << kDoubleDroppedBits),
             static_cast<std::uint16_t>((bits >> kDoubleFractionBits) - kDoubleBias + format80::kExponentBias)};
 }
@@ -50,7 +61,7 @@ constexpr ExpectancyParts DecodeTableEntry(double entry) {
 // generator checks that it holds the value exactly).
 constexpr double EncodeTableEntry(ExpectancyParts parts) {
     const std::uint64_t exponent = std::uint64_t{parts.exponent} - format80::kExponentBias + kDoubleBias;
-    return std::bit_cast<double>((exponent << kDoubleFractionBits) |
+    return TableBitCast<double>((exponent << kDoubleFractionBits) |
                                  ((parts.significand & ~format80::kIntegerBit) >> kDoubleDroppedBits));
 }
 

@@ -312,6 +312,37 @@ UPDATE_NOTICE = """<aside id="UpdateNotice" class="update" aria-labelledby="Upda
 <button type="button" id="UpdateReload" class="button">Recarregar</button>
 </aside>"""
 
+# "Temporada": a season file replayed in the page, beside the calculator.
+# The link stands at the right of the menu bar's strip; it comes after the
+# sheet in the focus order, which keeps the window's own from the menu bar on.
+VIEW_LINK = """<nav aria-label="Vistas"><a id="ViewLink" class="viewlink" href="#temporada">Temporada</a></nav>"""
+
+SEASON_VIEW = """<main id="SeasonView" class="season" aria-labelledby="SeasonHeading" hidden>
+<h1 id="SeasonHeading">Temporada</h1>
+<p id="SeasonHelp">Abra ou solte aqui um arquivo com os jogos da temporada, em JSON Lines ou CSV \
+(as colunas game, player1 a player4, winner e disconnected). A classificação é calculada nesta página: \
+o arquivo não é enviado a lugar nenhum.</p>
+<div id="SeasonDrop" class="drop">
+<input type="file" id="SeasonFile" accept=".jsonl,.json,.csv,.txt,.tsv,application/json,text/csv,text/plain" hidden>
+<button type="button" id="SeasonOpen" class="button">Abrir arquivo</button>
+<button type="button" id="SeasonSave" class="button" disabled>Salvar classificação (CSV)</button>
+<p id="SeasonState" role="status"></p>
+</div>
+<p id="SeasonRefusal" class="refusal" role="alert" hidden></p>
+<div id="SeasonTableBox" class="tablebox" role="region" aria-labelledby="SeasonCaption" tabindex="0" hidden>
+<table id="SeasonTable">
+<caption id="SeasonCaption">Classificação</caption>
+<thead><tr><th scope="col">Posição</th><th scope="col">Jogador</th><th scope="col">Rating</th>\
+<th scope="col">Variação</th><th scope="col">Jogos</th><th scope="col">Vitórias</th><th scope="col">Derrotas</th>\
+<th scope="col">Desconexões</th><th scope="col">Status</th></tr></thead>
+<tbody></tbody>
+</table>
+</div>
+<figure id="SeasonChart" class="chart" hidden>
+<figcaption id="SeasonChartCaption">Rating de cada jogador após cada jogo (os dez primeiros da classificação)</figcaption>
+</figure>
+</main>"""
+
 ENDED = """<section id="Ended" hidden tabindex="-1" aria-labelledby="EndedText">
 <p id="EndedText">{title} terminou. Recarregue a página para usá-lo de novo.</p>
 </section>"""
@@ -374,6 +405,7 @@ def page(main, about, styles, icon_name, application_title, bare, description=No
         '<main id="ClientArea" class="client">',
         client,
         "</main>",
+        *([] if bare else [SEASON_VIEW, VIEW_LINK]),
         "</div>",
     ]
     if not bare:
