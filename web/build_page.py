@@ -10,6 +10,7 @@ Output, into one folder:
   index.html    the main window's content, the About window and the error box
   ladder.css    web/ladder.css followed by the rules generated from the designs
   ladder.js     web/ladder.js (the page's script)
+  season-worker.js  web/season-worker.js (the season's replay off the page's thread)
   ladder-engine.js  the engine's WebAssembly glue with the module's bytes inside
   mainicon.png  the program's icon (ui/design/mainicon.py)
 
@@ -450,6 +451,7 @@ def main():
     parser.add_argument("--icon", required=True, help="the program's icon (XPM)")
     parser.add_argument("--stylesheet", required=True, help="the page's hand-written styles")
     parser.add_argument("--script", help="the page's script")
+    parser.add_argument("--season-worker", help="the season's worker script")
     parser.add_argument("--engine-glue", help="the engine's JavaScript glue")
     parser.add_argument("--engine-wasm", help="the engine's WebAssembly module")
     parser.add_argument("--title", default="Vantrel's Ladder System", help="the application title")
@@ -470,14 +472,15 @@ def main():
         os.makedirs(out, exist_ok=True)
         write(args.bare, page(main_window, about, styles, icon_name, args.title, bare=True))
     else:
-        if not (args.out and args.script and args.engine_glue and args.engine_wasm):
-            parser.error("--out, --script, --engine-glue and --engine-wasm are needed for the page")
+        if not (args.out and args.script and args.season_worker and args.engine_glue and args.engine_wasm):
+            parser.error("--out, --script, --season-worker, --engine-glue and --engine-wasm are needed for the page")
         out = args.out
         os.makedirs(out, exist_ok=True)
         description = desktop_entry_comment(args.desktop_entry) if args.desktop_entry else None
         write(os.path.join(out, "index.html"),
               page(main_window, about, styles, icon_name, args.title, bare=False, description=description))
         shutil.copyfile(args.script, os.path.join(out, "ladder.js"))
+        shutil.copyfile(args.season_worker, os.path.join(out, "season-worker.js"))
         write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm))
     if WINDOW_WIDTH_MARK not in stylesheet:
         parser.error(f"{args.stylesheet} has no {WINDOW_WIDTH_MARK}")

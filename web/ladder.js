@@ -544,8 +544,53 @@
   byId('SeasonHeading').tabIndex = -1;
   showView();
 
-  const seasonOutput = (which) =>
-    engine.HEAPU8.slice(engine._season_output(which), engine._season_output(which) + engine._season_output_length(which));
+  // The replay in the page's own module: { refused, outputs } (see SeasonWeb.cpp).
+  async function playHere(bytes) {
+    await engineReady;
+    // The busy state drawn before the replay takes the thread.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    engine.HEAPU8.set(bytes, engine._season_buffer(bytes.length));
+    const refused = engine._season_play() !== 0;
+    const outputs = [0, 1, 2, 3].map((which) => {
+      const at = engine._season_output(which);
+      return engine.HEAPU8.slice(at, at + engine._season_output_length(which));
+    });
+    return { refused, outputs };
+  }
+
+  // Off the page's thread where a worker can start (not from a folder, file://).
+  let seasonWorker;
+  function playInWorker(bytes) {
+    if (seasonWorker === undefined) {
+      try {
+        seasonWorker = /^https?:$/.test(location.protocol) ? new Worker('season-worker.js') : null;
+      } catch {
+        seasonWorker = null;
+      }
+    }
+    if (!seasonWorker) return playHere(bytes);
+    return new Promise((resolve) => {
+      const done = (answer) => {
+        seasonWorker.removeEventListener('message', onMessage);
+        seasonWorker.removeEventListener('error', onError);
+        resolve(answer);
+      };
+      const onMessage = (event) => done(event.data);
+      // A worker that cannot run: the page plays it itself.
+      const onError = (event) => {
+        event.preventDefault();
+        seasonWorker.terminate();
+        seasonWorker = null;
+        done(playHere(bytes));
+      };
+      seasonWorker.addEventListener('message', onMessage);
+      seasonWorker.addEventListener('error', onError);
+      seasonWorker.postMessage(bytes);
+    });
+  }
+
+  let seasonOutputs = [];
+  const seasonOutput = (which) => seasonOutputs[which];
 
   async function playSeason(file) {
     if (!file) return;
@@ -555,11 +600,8 @@
     seasonState.textContent = `Calculando ${file.name}…`;
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      await engineReady;
-      // The busy state drawn before the replay takes the thread.
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      engine.HEAPU8.set(bytes, engine._season_buffer(bytes.length));
-      const refused = engine._season_play() !== 0;
+      const { refused, outputs } = await playInWorker(bytes);
+      seasonOutputs = outputs;
       showSeason(file.name, refused);
     } catch (error) {
       showSeason(file.name, true, String(error));
