@@ -1538,6 +1538,21 @@ Object.assign(cases, {
     assert.deepEqual(await axeViolations(page), [], 'axe-core with a refusal shown');
   },
 
+  // From a folder, where no worker can start: the page plays the season itself.
+  async season_from_a_folder({ browser }) {
+    const page = await browser.newPage(DESIGN_VIEW);
+    try {
+      await page.goto(`${pathToFileURL(webDir + '/').href}index.html#temporada`);
+      await page.waitForSelector('html[data-engine="ready"]');
+      assert.equal(await page.isVisible('#SeasonView'), true, 'the address opens the view');
+      const path = seasonFile('temporada.csv', SEASON_CSV);
+      await openSeasonFile(page, path);
+      assert.deepEqual(await shownStandings(page), nativeStandingRows(path));
+    } finally {
+      await page.close();
+    }
+  },
+
   // On a phone, offline after the first visit: taps only, 16 px text, 44 px
   // targets, the table scrolling across by itself, axe-core's rules.
   async season_offline_phone_390x844({ browser }) {
