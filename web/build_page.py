@@ -329,7 +329,7 @@ o arquivo não é enviado a lugar nenhum.</p>
 <button type="button" id="SeasonSave" class="button" disabled>Salvar classificação (CSV)</button>
 <p id="SeasonState" role="status"></p>
 </div>
-<p id="SeasonRefusal" class="refusal" role="alert" hidden></p>
+<p id="SeasonRefusal" class="refusal" role="alert" lang="en" hidden></p>
 <div id="SeasonTableBox" class="tablebox" role="region" aria-labelledby="SeasonCaption" tabindex="0" hidden>
 <table id="SeasonTable">
 <caption id="SeasonCaption">Classificação</caption>
