@@ -31,10 +31,12 @@ constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 // A record as its reader found it: named fields, for the season's rules.
 using Refuse = std::function<void(const std::string&)>;
 
-// Reads fd's bytes as UTF-8 text: a byte order mark skipped, UTF-16 decoded.
+// Reads fd's bytes, or bytes already in memory, as UTF-8 text: a byte order
+// mark skipped, UTF-16 decoded.
 class TextSource {
 public:
     explicit TextSource(int fd) : fd_(fd) {}
+    explicit TextSource(std::string_view bytes) : fd_(-1), bytes_(bytes) {}
 
     // Calls sink with each block of text; at the end, once more with an empty one.
     void Read(const std::function<void(std::string_view)>& sink) {
@@ -42,13 +44,19 @@ public:
         std::string start, decoded;
         bool started = false;
         for (;;) {
-            const ssize_t got = read(fd_, bytes.data(), bytes.size());
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw std::system_error(errno, std::generic_category(), "reading the input");
+            std::string_view block;
+            if (fd_ < 0) {  // in memory: all of it, then the end
+                block = bytes_;
+                bytes_ = {};
+            } else {
+                const ssize_t got = read(fd_, bytes.data(), bytes.size());
+                if (got < 0) {
+                    if (errno == EINTR) continue;
+                    throw std::system_error(errno, std::generic_category(), "reading the input");
+                }
+                block = std::string_view(bytes.data(), static_cast<std::size_t>(got));
             }
-            const bool end = got == 0;
-            std::string_view block(bytes.data(), static_cast<std::size_t>(got));
+            const bool end = block.empty();
             if (!started) {
                 // Wait for enough bytes to tell a byte order mark.
                 start.append(block);
@@ -93,6 +101,7 @@ private:
     }
 
     int fd_;
+    std::string_view bytes_;
     std::optional<Utf16Decoder> decoder_;
 };
 
@@ -328,9 +337,8 @@ private:
 
 // Reads fd as JSON Lines or CSV, whichever its first character says.
 // required: the columns a CSV header must have.
-TextForm ReadRecords(int fd, char separator, const std::function<void(const Record&, std::size_t)>& each,
+TextForm ReadRecords(TextSource& source, char separator, const std::function<void(const Record&, std::size_t)>& each,
                      std::vector<std::string_view> required, const JsonLineRecords::Plain& plain = {}) {
-    TextSource source(fd);
     std::optional<JsonLineRecords> json;
     std::optional<CsvRecords> csv;
     std::string before;  // blanks before the first character
@@ -480,9 +488,11 @@ private:
 
 }  // namespace
 
-TextForm ReadGames(int fd, char separator, const std::function<void(const SeasonGame&)>& play) {
+namespace {
+
+TextForm ReadGamesFrom(TextSource& source, char separator, const std::function<void(const SeasonGame&)>& play) {
     SeasonGame game;
-    return ReadRecords(fd, separator, [&](const Record& record, std::size_t line) {
+    return ReadRecords(source, separator, [&](const Record& record, std::size_t line) {
         game.Clear();
         game.line = line;
         try {
@@ -504,8 +514,21 @@ TextForm ReadGames(int fd, char separator, const std::function<void(const Season
     });
 }
 
+}  // namespace
+
+TextForm ReadGames(int fd, char separator, const std::function<void(const SeasonGame&)>& play) {
+    TextSource source(fd);
+    return ReadGamesFrom(source, separator, play);
+}
+
+TextForm ReadGames(std::string_view bytes, char separator, const std::function<void(const SeasonGame&)>& play) {
+    TextSource source(bytes);
+    return ReadGamesFrom(source, separator, play);
+}
+
 void ReadStatus(int fd, Season& season) {
-    ReadRecords(fd, 0, [&](const Record& record, std::size_t line) {
+    TextSource source(fd);
+    ReadRecords(source, 0, [&](const Record& record, std::size_t line) {
         const std::string where = "status line " + std::to_string(line);
         try {
             const auto name = record.Text("player");

@@ -26,6 +26,8 @@ struct TextForm {
 // SeasonRefusal for a line that is not a game, std::system_error when
 // reading fails. separator: 0 to find it from the header.
 TextForm ReadGames(int fd, char separator, const std::function<void(const SeasonGame&)>& play);
+// The same from a whole file's bytes already in memory (the page's).
+TextForm ReadGames(std::string_view bytes, char separator, const std::function<void(const SeasonGame&)>& play);
 
 // Reads carried-over players (the standings --jsonl or --csv wrote, or any
 // table with player, rating and optional games, wins, losses, disconnects).

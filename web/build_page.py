@@ -10,6 +10,7 @@ Output, into one folder:
   index.html    the main window's content, the About window and the error box
   ladder.css    web/ladder.css followed by the rules generated from the designs
   ladder.js     web/ladder.js (the page's script)
+  season-worker.js  web/season-worker.js (the season's replay off the page's thread)
   ladder-engine.js  the engine's WebAssembly glue with the module's bytes inside
   mainicon.png  the program's icon (ui/design/mainicon.py)
 
@@ -312,6 +313,37 @@ UPDATE_NOTICE = """<aside id="UpdateNotice" class="update" aria-labelledby="Upda
 <button type="button" id="UpdateReload" class="button">Recarregar</button>
 </aside>"""
 
+# "Temporada": a season file replayed in the page, beside the calculator.
+# The link stands at the right of the menu bar's strip; it comes after the
+# sheet in the focus order, which keeps the window's own from the menu bar on.
+VIEW_LINK = """<nav aria-label="Vistas"><a id="ViewLink" class="viewlink" href="#temporada">Temporada</a></nav>"""
+
+SEASON_VIEW = """<main id="SeasonView" class="season" aria-labelledby="SeasonHeading" hidden>
+<h1 id="SeasonHeading">Temporada</h1>
+<p id="SeasonHelp">Abra ou solte aqui um arquivo com os jogos da temporada, em JSON Lines ou CSV \
+(as colunas game, player1 a player4, winner e disconnected). A classificação é calculada nesta página: \
+o arquivo não é enviado a lugar nenhum.</p>
+<div id="SeasonDrop" class="drop">
+<input type="file" id="SeasonFile" accept=".jsonl,.json,.csv,.txt,.tsv,application/json,text/csv,text/plain" hidden>
+<button type="button" id="SeasonOpen" class="button">Abrir arquivo</button>
+<button type="button" id="SeasonSave" class="button" disabled>Salvar classificação (CSV)</button>
+<p id="SeasonState" role="status"></p>
+</div>
+<p id="SeasonRefusal" class="refusal" role="alert" lang="en" hidden></p>
+<div id="SeasonTableBox" class="tablebox" role="region" aria-labelledby="SeasonCaption" tabindex="0" hidden>
+<table id="SeasonTable">
+<caption id="SeasonCaption">Classificação</caption>
+<thead><tr><th scope="col">Posição</th><th scope="col">Jogador</th><th scope="col">Rating</th>\
+<th scope="col">Variação</th><th scope="col">Jogos</th><th scope="col">Vitórias</th><th scope="col">Derrotas</th>\
+<th scope="col">Desconexões</th><th scope="col">Status</th></tr></thead>
+<tbody></tbody>
+</table>
+</div>
+<figure id="SeasonChart" class="chart" hidden>
+<figcaption id="SeasonChartCaption">Rating de cada jogador após cada jogo (os dez primeiros da classificação)</figcaption>
+</figure>
+</main>"""
+
 ENDED = """<section id="Ended" hidden tabindex="-1" aria-labelledby="EndedText">
 <p id="EndedText">{title} terminou. Recarregue a página para usá-lo de novo.</p>
 </section>"""
@@ -374,6 +406,7 @@ def page(main, about, styles, icon_name, application_title, bare, description=No
         '<main id="ClientArea" class="client">',
         client,
         "</main>",
+        *([] if bare else [SEASON_VIEW, VIEW_LINK]),
         "</div>",
     ]
     if not bare:
@@ -418,6 +451,7 @@ def main():
     parser.add_argument("--icon", required=True, help="the program's icon (XPM)")
     parser.add_argument("--stylesheet", required=True, help="the page's hand-written styles")
     parser.add_argument("--script", help="the page's script")
+    parser.add_argument("--season-worker", help="the season's worker script")
     parser.add_argument("--engine-glue", help="the engine's JavaScript glue")
     parser.add_argument("--engine-wasm", help="the engine's WebAssembly module")
     parser.add_argument("--title", default="Vantrel's Ladder System", help="the application title")
@@ -438,14 +472,15 @@ def main():
         os.makedirs(out, exist_ok=True)
         write(args.bare, page(main_window, about, styles, icon_name, args.title, bare=True))
     else:
-        if not (args.out and args.script and args.engine_glue and args.engine_wasm):
-            parser.error("--out, --script, --engine-glue and --engine-wasm are needed for the page")
+        if not (args.out and args.script and args.season_worker and args.engine_glue and args.engine_wasm):
+            parser.error("--out, --script, --season-worker, --engine-glue and --engine-wasm are needed for the page")
         out = args.out
         os.makedirs(out, exist_ok=True)
         description = desktop_entry_comment(args.desktop_entry) if args.desktop_entry else None
         write(os.path.join(out, "index.html"),
               page(main_window, about, styles, icon_name, args.title, bare=False, description=description))
         shutil.copyfile(args.script, os.path.join(out, "ladder.js"))
+        shutil.copyfile(args.season_worker, os.path.join(out, "season-worker.js"))
         write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm))
     if WINDOW_WIDTH_MARK not in stylesheet:
         parser.error(f"{args.stylesheet} has no {WINDOW_WIDTH_MARK}")

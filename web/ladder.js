@@ -86,6 +86,8 @@
 
   // Button1Click: "Processar", from the button or the menu.
   function processSheet() {
+    // From the menu with the season in view: the sheet comes back first.
+    if (seasonShown()) location.hash = '';
     if (!engine) {
       engineReady.then(processSheet);
       return;
@@ -504,6 +506,189 @@
       });
     }
   }
+
+  // --- "Temporada": a season file replayed in the page --------------------------
+  // The file's bytes go to the same season reader and core as ladder-calc
+  // season, in the page's module: nothing leaves the page. The standings come
+  // back as ladder-calc season --jsonl writes them, the chart as SVG, and the
+  // CSV to save as ladder-calc season --csv writes it.
+
+  const seasonView = byId('SeasonView');
+  const viewLink = byId('ViewLink');
+  const seasonFile = byId('SeasonFile');
+  const seasonSave = byId('SeasonSave');
+  const seasonState = byId('SeasonState');
+  const seasonRefusal = byId('SeasonRefusal');
+  const seasonTableBox = byId('SeasonTableBox');
+  const seasonChart = byId('SeasonChart');
+  const SEASON_OUTPUTS = { standings: 0, chart: 1, csv: 2, refusal: 3 };
+  const STANDING_FIELDS = ['rank', 'player', 'rating', 'change', 'games', 'wins', 'losses', 'disconnects', 'status'];
+  let savedCsv = null;
+
+  const seasonShown = () => !seasonView.hidden;
+
+  // The view follows the address ("#temporada"), so the browser's Back returns.
+  function showView() {
+    const season = location.hash === '#temporada';
+    seasonView.hidden = !season;
+    clientArea.hidden = season;
+    viewLink.textContent = season ? 'Calculadora' : 'Temporada';
+    viewLink.href = season ? '#' : '#temporada';
+    document.documentElement.dataset.view = season ? 'season' : 'calculator';
+  }
+  window.addEventListener('hashchange', () => {
+    showView();
+    if (seasonShown()) byId('SeasonHeading').focus();
+    else focusControl(lastMainFocus);
+  });
+  byId('SeasonHeading').tabIndex = -1;
+  showView();
+
+  // The replay in the page's own module: { refused, outputs } (see SeasonWeb.cpp).
+  async function playHere(bytes) {
+    await engineReady;
+    // The busy state drawn before the replay takes the thread.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    engine.HEAPU8.set(bytes, engine._season_buffer(bytes.length));
+    const refused = engine._season_play() !== 0;
+    const outputs = [0, 1, 2, 3].map((which) => {
+      const at = engine._season_output(which);
+      return engine.HEAPU8.slice(at, at + engine._season_output_length(which));
+    });
+    return { refused, outputs };
+  }
+
+  // Off the page's thread where a worker can start (not from a folder, file://).
+  let seasonWorker;
+  function playInWorker(bytes) {
+    if (seasonWorker === undefined) {
+      try {
+        seasonWorker = /^https?:$/.test(location.protocol) ? new Worker('season-worker.js') : null;
+      } catch {
+        seasonWorker = null;
+      }
+    }
+    if (!seasonWorker) return playHere(bytes);
+    return new Promise((resolve) => {
+      const done = (answer) => {
+        seasonWorker.removeEventListener('message', onMessage);
+        seasonWorker.removeEventListener('error', onError);
+        resolve(answer);
+      };
+      const onMessage = (event) => done(event.data);
+      // A worker that cannot run: the page plays it itself.
+      const onError = (event) => {
+        event.preventDefault();
+        seasonWorker.terminate();
+        seasonWorker = null;
+        done(playHere(bytes));
+      };
+      seasonWorker.addEventListener('message', onMessage);
+      seasonWorker.addEventListener('error', onError);
+      seasonWorker.postMessage(bytes);
+    });
+  }
+
+  let seasonOutputs = [];
+  const seasonOutput = (which) => seasonOutputs[which];
+
+  async function playSeason(file) {
+    if (!file) return;
+    seasonView.setAttribute('aria-busy', 'true');
+    byId('SeasonOpen').disabled = true;
+    seasonSave.disabled = true;
+    seasonState.textContent = `Calculando ${file.name}…`;
+    try {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const { refused, outputs } = await playInWorker(bytes);
+      seasonOutputs = outputs;
+      showSeason(file.name, refused);
+    } catch (error) {
+      showSeason(file.name, true, String(error));
+    } finally {
+      seasonView.removeAttribute('aria-busy');
+      byId('SeasonOpen').disabled = false;
+    }
+  }
+
+  function showSeason(name, refused, failure) {
+    const tbody = seasonTableBox.querySelector('tbody');
+    tbody.replaceChildren();
+    for (const child of [...seasonChart.children]) if (child.tagName !== 'FIGCAPTION') child.remove();
+    seasonTableBox.hidden = refused;
+    seasonChart.hidden = refused;
+    seasonRefusal.hidden = !refused;
+    if (refused) {
+      savedCsv = null;
+      // Plain text: the message quotes what the file holds.
+      seasonRefusal.textContent = failure ?? decoder.decode(seasonOutput(SEASON_OUTPUTS.refusal));
+      seasonState.textContent = `${name}: temporada recusada.`;
+      return;
+    }
+    seasonRefusal.textContent = '';
+    const standings = decoder.decode(seasonOutput(SEASON_OUTPUTS.standings)).split('\n').filter(Boolean).map((line) => JSON.parse(line));
+    for (const standing of standings) {
+      const row = document.createElement('tr');
+      for (const field of STANDING_FIELDS) {
+        const cell = document.createElement(field === 'player' ? 'th' : 'td');
+        if (field === 'player') cell.scope = 'row';
+        const value = standing[field];
+        cell.textContent = field === 'change' && value > 0 ? `+${value}` : String(value);
+        cell.className = field;
+        row.append(cell);
+      }
+      tbody.append(row);
+    }
+    // The chart parsed as SVG, never as HTML; its names are escaped by the engine.
+    const chart = new DOMParser().parseFromString(decoder.decode(seasonOutput(SEASON_OUTPUTS.chart)), 'image/svg+xml');
+    const svg = chart.documentElement;
+    if (svg.namespaceURI === 'http://www.w3.org/2000/svg' && !chart.querySelector('parsererror')) {
+      const drawing = document.importNode(svg, true);
+      drawing.setAttribute('role', 'img');
+      drawing.setAttribute('aria-labelledby', 'SeasonChartCaption');
+      seasonChart.prepend(drawing);
+    }
+    savedCsv = { bytes: seasonOutput(SEASON_OUTPUTS.csv), name: `${name.replace(/\.[^.]*$/, '')}-classificacao.csv` };
+    seasonSave.disabled = false;
+    seasonState.textContent = `${name}: ${standings.length} ${standings.length === 1 ? 'jogador' : 'jogadores'}.`;
+  }
+
+  byId('SeasonOpen').addEventListener('click', () => seasonFile.click());
+  seasonFile.addEventListener('change', () => {
+    playSeason(seasonFile.files[0]);
+    seasonFile.value = '';
+  });
+
+  // A file dropped anywhere on the view; elsewhere the browser would open it instead of the page.
+  document.addEventListener('dragover', (event) => {
+    if (!event.dataTransfer || ![...event.dataTransfer.types].includes('Files')) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = seasonShown() ? 'copy' : 'none';
+    seasonView.classList.toggle('dropping', seasonShown());
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (!event.relatedTarget) seasonView.classList.remove('dropping');
+  });
+  document.addEventListener('drop', (event) => {
+    if (!event.dataTransfer || !event.dataTransfer.files.length) return;
+    event.preventDefault();
+    seasonView.classList.remove('dropping');
+    if (seasonShown()) playSeason(event.dataTransfer.files[0]);
+  });
+
+  // The standings saved as a download the page makes: no request.
+  seasonSave.addEventListener('click', () => {
+    if (!savedCsv) return;
+    const url = URL.createObjectURL(new Blob([savedCsv.bytes], { type: 'text/csv' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = savedCsv.name;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  });
 
   // --- Start ----------------------------------------------------------------
 

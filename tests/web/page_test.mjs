@@ -387,6 +387,91 @@ async function accessibilityAudit(page, wide) {
     await audit('the error box up');
 }
 
+// --- "Temporada" ---------------------------------------------------------------
+
+// Season files: names with markup and a separator in them, two to four
+// players, disconnects; CSV with ";" and CRLF as a Portuguese spreadsheet saves it.
+const SEASON_JSONL = [
+  '{"game": "g1", "players": ["ana", "bruno"], "winner": "ana", "disconnected": []}',
+  '{"game": "g2", "players": ["bruno", "<b>zé & co</b>", "carla"], "winner": "carla", "disconnected": ["bruno"]}',
+  '{"game": "g3", "players": ["ana", "bruno", "carla", "<b>zé & co</b>"], "winner": "<b>zé & co</b>", "disconnected": []}',
+  '{"game": "g4", "players": ["dora", "ana"], "winner": "dora"}',
+].join('\n') + '\n';
+const SEASON_CSV = [
+  'game;player1;player2;player3;player4;winner;disconnected',
+  '1;ana;bruno;;;bruno;',
+  '2;carla;ana;bruno;;ana;carla|bruno',
+  '3;dora;"e;f";;;"e;f";',
+].join('\r\n') + '\r\n';
+
+// A season file written where ladder-calc can read it too.
+function seasonFile(name, text) {
+  const dir = mkdtempSync(join(tmpdir(), 'ladder-season-'));
+  const path = join(dir, name);
+  writeFileSync(path, text);
+  return path;
+}
+
+// ladder-calc season's answer: stdout (a Buffer), stderr and the exit status.
+function nativeSeason(path, format) {
+  if (!nativeCalc) throw new Error('--native LADDER_CALC is needed for this case');
+  try {
+    return { stdout: execFileSync(nativeCalc, ['season', format, path], { stdio: 'pipe' }), stderr: '', status: 0 };
+  } catch (error) {
+    return { stdout: error.stdout, stderr: error.stderr.toString(), status: error.status };
+  }
+}
+
+// The standings' rows as ladder-calc season --jsonl gives them, in the table's columns.
+function nativeStandingRows(path) {
+  const answer = nativeSeason(path, '--jsonl');
+  assert.equal(answer.status, 0, answer.stderr);
+  return answer.stdout.toString().trim().split('\n').map((line) => JSON.parse(line)).map((s) => [
+    String(s.rank), s.player, String(s.rating), s.change > 0 ? `+${s.change}` : String(s.change),
+    String(s.games), String(s.wins), String(s.losses), String(s.disconnects), s.status]);
+}
+
+async function showSeasonView(page, tap = false) {
+  await (tap ? page.tap('#ViewLink') : page.click('#ViewLink'));
+  await page.locator('#SeasonView').waitFor({ state: 'visible' });
+}
+
+async function openSeasonFile(page, path, how = 'open') {
+  const before = await page.textContent('#SeasonState');
+  if (how === 'open') {
+    await page.setInputFiles('#SeasonFile', path);
+  } else {
+    // A file dropped on the view, as from a file manager.
+    await page.evaluate(([name, text]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], name));
+      const target = document.getElementById('SeasonHelp');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, [path.split('/').pop(), readFileSync(path, 'utf8')]);
+  }
+  await page.waitForFunction((before) => {
+    const view = document.getElementById('SeasonView');
+    return !view.hasAttribute('aria-busy') && document.getElementById('SeasonState').textContent !== before;
+  }, before);
+}
+
+async function shownStandings(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('SeasonTableBox');
+    if (box.hidden) return null;
+    return [...box.querySelectorAll('tbody tr')].map((row) => [...row.cells].map((cell) => cell.textContent));
+  });
+}
+
+async function axeViolations(page) {
+  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  if (!(await page.evaluate(() => Boolean(window.axe)))) await page.evaluate(axeSource);
+  return page.evaluate(async () => (await window.axe.run(document)).violations
+    .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`));
+}
+
 // --- The cases -------------------------------------------------------------------
 
 const cases = {
@@ -1388,6 +1473,140 @@ const cases = {
     assert.ok(await page.evaluate(() => document.fonts.check('bold 11px "DejaVu Sans Condensed"')), 'the carried face loads');
   },
 };
+
+Object.assign(cases, {
+  // A season opened or dropped: the standings ladder-calc season gives, the
+  // chart with the names as text, the CSV it writes saved as a download; and
+  // back to the sheet as it was.
+  async season_standings_chart_and_csv({ page, requests }) {
+    await setRating(page, 1, '1200');
+    await showSeasonView(page);
+    assert.equal(await page.isVisible('#ClientArea'), false, 'the sheet gives way to the season');
+    assert.equal(await page.textContent('#ViewLink'), 'Calculadora');
+    const seasons = [
+      // [file, how it comes, the players the chart follows]
+      [seasonFile('temporada.jsonl', SEASON_JSONL), 'open', 5],
+      [seasonFile('temporada.csv', SEASON_CSV), 'drop', 5],
+    ];
+    for (const [path, how, players] of seasons) {
+      requests.length = 0;
+      await openSeasonFile(page, path, how);
+      const where = `${path.split('/').pop()} (${how})`;
+      assert.equal(await page.isVisible('#SeasonRefusal'), false, `${where}: ${await page.textContent('#SeasonRefusal')}`);
+      assert.deepEqual(await shownStandings(page), nativeStandingRows(path), `${where}: the standings`);
+      const chart = await page.evaluate(() => {
+        const svg = document.querySelector('#SeasonChart svg');
+        return {
+          title: svg.querySelector('title').textContent,
+          lines: svg.querySelectorAll('polyline').length,
+          legend: [...svg.querySelectorAll('text')].map((t) => t.textContent),
+          html: document.querySelectorAll('#SeasonView b').length,
+          width: svg.getBoundingClientRect().width,
+        };
+      });
+      assert.equal(chart.title, 'Rating por jogo');
+      assert.equal(chart.lines, players, `${where}: a line per player`);
+      assert.equal(chart.html, 0, `${where}: names are text, never markup`);
+      assert.ok(chart.legend.some((text) => text.startsWith(how === 'open' ? '<b>zé & co</b> (' : 'e;f (')), `${where}: ${chart.legend}`);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#SeasonSave')]);
+      const saved = readFileSync(await download.path());
+      assert.deepEqual(saved, nativeSeason(path, '--csv').stdout, `${where}: the saved CSV is ladder-calc's`);
+      assert.match(download.suggestedFilename(), /^temporada-classificacao\.csv$/);
+      assert.deepEqual(requests, [], `${where}: nothing sent`);
+    }
+    assert.deepEqual(await axeViolations(page), [], 'axe-core on the season view');
+    await page.click('#ViewLink');
+    assert.equal(await page.isVisible('#SeasonView'), false);
+    assert.equal(await page.inputValue('#Edit1'), '1200', 'the sheet as it was');
+    await page.goBack();
+    assert.equal(await page.isVisible('#SeasonView'), true, 'Back returns to the season');
+  },
+
+  // A refused season: its one message, as ladder-calc gives it, and no standings.
+  async season_refused({ page }) {
+    await showSeasonView(page);
+    await openSeasonFile(page, seasonFile('boa.jsonl', SEASON_JSONL));
+    assert.notEqual(await shownStandings(page), null);
+    const refused = [
+      ['winner not a player', 'vencedor.jsonl',
+        `${SEASON_JSONL}{"game": "x7", "players": ["ana", "bruno"], "winner": "carla"}\n`],
+      ['not JSON', 'linha.jsonl', '{"game": "g1", "players": ["ana", "bruno"], "winner": "ana"}\n{oops\n'],
+      ['no winner column', 'colunas.csv', 'game,player1,player2\n1,ana,bruno\n'],
+    ];
+    for (const [name, file, text] of refused) {
+      const path = seasonFile(file, text);
+      const native = nativeSeason(path, '--jsonl');
+      assert.equal(native.status, 1, `${name}: ladder-calc refuses it`);
+      await openSeasonFile(page, path);
+      assert.equal(`ladder-calc: ${await page.textContent('#SeasonRefusal')}\n`, native.stderr, name);
+      assert.equal(await page.isVisible('#SeasonRefusal'), true, name);
+      assert.equal(await shownStandings(page), null, `${name}: no standings`);
+      assert.equal(await page.isVisible('#SeasonChart'), false, `${name}: no chart`);
+      assert.equal(await page.isDisabled('#SeasonSave'), true, `${name}: nothing to save`);
+    }
+    assert.deepEqual(await axeViolations(page), [], 'axe-core with a refusal shown');
+  },
+
+  // From a folder, where no worker can start: the page plays the season itself.
+  async season_from_a_folder({ browser }) {
+    const page = await browser.newPage(DESIGN_VIEW);
+    try {
+      await page.goto(`${pathToFileURL(webDir + '/').href}index.html#temporada`);
+      await page.waitForSelector('html[data-engine="ready"]');
+      assert.equal(await page.isVisible('#SeasonView'), true, 'the address opens the view');
+      const path = seasonFile('temporada.csv', SEASON_CSV);
+      await openSeasonFile(page, path);
+      assert.deepEqual(await shownStandings(page), nativeStandingRows(path));
+    } finally {
+      await page.close();
+    }
+  },
+
+  // On a phone, offline after the first visit: taps only, 16 px text, 44 px
+  // targets, the table scrolling across by itself, axe-core's rules.
+  async season_offline_phone_390x844({ browser }) {
+    const server = await serveFolder(webDir);
+    const context = await browser.newContext(PHONE(390, 844));
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await server.close();
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForSelector('html[data-engine="ready"]');
+      await showSeasonView(page, true);
+      const path = seasonFile('temporada.jsonl', SEASON_JSONL);
+      await openSeasonFile(page, path);
+      assert.deepEqual(await shownStandings(page), nativeStandingRows(path));
+      const facts = await page.evaluate(() => {
+        const shown = (e) => e.getBoundingClientRect().width > 1 && getComputedStyle(e).display !== 'none';
+        const texts = [...document.querySelectorAll('#SeasonView *, #ViewLink')]
+          .filter((e) => !e.closest('svg') && shown(e))
+          .filter((e) => [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim() !== ''))
+          .filter((e) => parseFloat(getComputedStyle(e).fontSize) < 16).map((e) => e.id || e.textContent);
+        const targets = [...document.querySelectorAll('#SeasonView button, #ViewLink')].filter(shown)
+          .map((e) => e.getBoundingClientRect()).filter((b) => b.width < 44 || b.height < 44);
+        const box = document.getElementById('SeasonTableBox');
+        const chart = document.querySelector('#SeasonChart svg').getBoundingClientRect();
+        return {
+          texts, targets: targets.length,
+          page: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+          table: [box.scrollWidth, box.clientWidth, box.getBoundingClientRect().right],
+          chartRight: chart.right,
+        };
+      });
+      assert.deepEqual(facts.texts, [], 'text at least 16 px');
+      assert.equal(facts.targets, 0, 'targets at least 44 x 44 px');
+      assert.ok(facts.page[0] <= facts.page[1], `no sideways scrolling of the page: ${facts.page}`);
+      assert.ok(facts.table[2] <= 390 && facts.chartRight <= 390, `the table and the chart within the view: ${facts.table}`);
+      assert.ok(facts.table[0] > facts.table[1], 'the table scrolls across in its box');
+      assert.deepEqual(await axeViolations(page), [], 'axe-core on the phone');
+    } finally {
+      await context.close();
+    }
+  },
+});
 
 // --- Running ---------------------------------------------------------------------
 
