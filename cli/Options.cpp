@@ -81,6 +81,21 @@ std::vector<std::string> NameList(const std::string& list) {
     return names;
 }
 
+// Reads the command line into app's options; the exit status where it has
+// been dealt with already (--help, a usage error).
+std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        const int status = app.exit(done);
+        std::cout.flush();
+        return OutputWritten() ? status : kExitUsage;
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error.what());
+    }
+    return std::nullopt;
+}
+
 // ladder-calc season [OPTIONS] [GAMES]
 std::variant<CommandLine, int> ParseSeasonCommandLine(int argc, char** argv) {
     CLI::App app{"", "ladder-calc season"};
@@ -119,15 +134,7 @@ std::variant<CommandLine, int> ParseSeasonCommandLine(int argc, char** argv) {
     app.add_option("--delimiter", delimiter, "The games' CSV field separator: ',', ';', '\\t' or tab\n"
                                              "(default: the one that splits the header into the most fields)")
         ->type_name("C");
-    try {
-        app.parse(argc - 1, argv + 1);
-    } catch (const CLI::Success& done) {
-        const int status = app.exit(done);
-        std::cout.flush();
-        return OutputWritten() ? status : kExitUsage;
-    } catch (const CLI::ParseError& error) {
-        return UsageError(error.what());
-    }
+    if (const std::optional<int> status = Parse(app, argc - 1, argv + 1)) return *status;
     if (positionals.size() > 1) return UsageError("season: one GAMES file at most");
     if (!positionals.empty()) season.gamesPath = positionals.front();
     if (season.gamesPath.empty()) return UsageError("season: the GAMES file name is empty");
@@ -218,15 +225,7 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, char** argv) {
                            ->check(CLI::Range(1u, 256u).description(""))
                            ->type_name("N");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::Success& done) {
-        const int status = app.exit(done);
-        std::cout.flush();
-        return OutputWritten() ? status : kExitUsage;
-    } catch (const CLI::ParseError& error) {
-        return UsageError(error.what());
-    }
+    if (const std::optional<int> status = Parse(app, argc, argv)) return *status;
 
     const std::optional<std::vector<int>> moreThan30Rows = RowList(moreThan30Lists);
     if (!moreThan30Rows) return UsageError("--more-than-30: rows are numbers 1 to 4 separated by commas");

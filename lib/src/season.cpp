@@ -55,6 +55,22 @@ int Invalid(char* message, std::size_t size, const std::string& text) {
     return VANTREL_LADDER_INVALID_ARGUMENT;
 }
 
+// Runs a call's body: a refusal becomes its outcome and message, and no
+// exception leaves the library.
+template <typename Body>
+int Guarded(char* message, std::size_t size, Body&& body) {
+    try {
+        return body();
+    } catch (const ladder::SeasonRefusal& refusal) {
+        SetMessage(message, size, refusal.what());
+        return VANTREL_LADDER_REFUSED;
+    } catch (const std::bad_alloc&) {
+        return VANTREL_LADDER_OUT_OF_MEMORY;
+    } catch (...) {
+        return VANTREL_LADDER_OTHER_FAILURE;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -73,7 +89,7 @@ int vantrel_ladder_season_play(vantrel_ladder_season* season, const vantrel_ladd
                                vantrel_ladder_played* played, char* message, size_t message_size) {
     SetMessage(message, message_size, {});
     if (!season || !game) return VANTREL_LADDER_INVALID_ARGUMENT;
-    try {
+    return Guarded(message, message_size, [&]() -> int {
         ladder::SeasonGame& g = season->game;
         g.Clear();
         g.line = season->season.GamesPlayed() + 1;
@@ -108,21 +124,14 @@ int vantrel_ladder_season_play(vantrel_ladder_season* season, const vantrel_ladd
             if (season->history) season->history->Record(season->season, done);
         });
         return VANTREL_LADDER_COMPLETED;
-    } catch (const ladder::SeasonRefusal& refusal) {
-        SetMessage(message, message_size, refusal.what());
-        return VANTREL_LADDER_REFUSED;
-    } catch (const std::bad_alloc&) {
-        return VANTREL_LADDER_OUT_OF_MEMORY;
-    } catch (...) {
-        return VANTREL_LADDER_OTHER_FAILURE;
-    }
+    });
 }
 
 int vantrel_ladder_season_carry_over(vantrel_ladder_season* season, const vantrel_ladder_standing* player,
                                      char* message, size_t message_size) {
     SetMessage(message, message_size, {});
     if (!season || !player || !player->player) return VANTREL_LADDER_INVALID_ARGUMENT;
-    try {
+    return Guarded(message, message_size, [&]() -> int {
         const std::string where = "status line " + std::to_string(season->carried + 1);
         const std::string_view name(player->player, player->player_length);
         if (name.find('\0') != std::string_view::npos || !ladder::IsValidUtf8(name))
@@ -134,14 +143,7 @@ int vantrel_ladder_season_carry_over(vantrel_ladder_season* season, const vantre
                                  player->disconnects, where);
         ++season->carried;
         return VANTREL_LADDER_COMPLETED;
-    } catch (const ladder::SeasonRefusal& refusal) {
-        SetMessage(message, message_size, refusal.what());
-        return VANTREL_LADDER_REFUSED;
-    } catch (const std::bad_alloc&) {
-        return VANTREL_LADDER_OUT_OF_MEMORY;
-    } catch (...) {
-        return VANTREL_LADDER_OTHER_FAILURE;
-    }
+    });
 }
 
 size_t vantrel_ladder_season_games(const vantrel_ladder_season* season) {
