@@ -24,7 +24,8 @@ std::string_view StatusText(StatusChoice status) {
 void Season::CarryOver(std::string_view name, std::int32_t rating, std::int64_t games, std::int64_t wins,
                        std::int64_t losses, std::int64_t disconnects, std::string_view where) {
     if (name.empty()) throw SeasonRefusal(std::string(where) + ": a player's name is empty");
-    if (index_.count(name)) throw SeasonRefusal(std::string(where) + ": " + Quoted(name) + " is listed twice");
+    const std::size_t hash = std::hash<std::string_view>()(name);
+    if (Find(name, hash) != kNew) throw SeasonRefusal(std::string(where) + ": " + Quoted(name) + " is listed twice");
     if (wins < 0 || losses < 0 || disconnects < 0)
         throw SeasonRefusal(std::string(where) + ": a count is negative");
     SeasonPlayer& player = players_.emplace_back();
@@ -34,7 +35,7 @@ void Season::CarryOver(std::string_view name, std::int32_t rating, std::int64_t 
     player.wins = wins;
     player.losses = losses;
     player.disconnects = disconnects;
-    index_.emplace(player.name, players_.size() - 1);
+    Index(players_.size() - 1, hash);
 }
 
 void Season::Play(const SeasonGame& game, const std::function<void(const PlayedGame&)>& report) {
@@ -42,7 +43,7 @@ void Season::Play(const SeasonGame& game, const std::function<void(const PlayedG
     const std::size_t seats = game.players.size();
     if (seats < 2 || seats > 4)
         refuse("a game lists 2 to 4 players, this one " + std::to_string(seats));
-    std::array<std::size_t, 4> player{};
+    std::array<std::size_t, 4> player{}, hashes{};
     std::array<std::int32_t, 4> ratings{};
     std::array<DecimalText, 4> ratingTexts{DecimalText(0), DecimalText(0), DecimalText(0), DecimalText(0)};
     SheetInput input;
@@ -51,9 +52,9 @@ void Season::Play(const SeasonGame& game, const std::function<void(const PlayedG
         if (name.empty()) refuse("a player's name is empty");
         for (std::size_t earlier = 0; earlier < seat; ++earlier)
             if (game.players[earlier] == name) refuse(Quoted(name) + " is listed twice");
-        const auto found = index_.find(name);
-        player[seat] = found == index_.end() ? kNew : found->second;
-        const SeasonPlayer* known = found == index_.end() ? nullptr : &players_[found->second];
+        hashes[seat] = std::hash<std::string_view>()(name);
+        player[seat] = Find(name, hashes[seat]);
+        const SeasonPlayer* known = player[seat] == kNew ? nullptr : &players_[player[seat]];
         ratings[seat] = known ? known->rating : startRating_;
         ratingTexts[seat] = DecimalText(ratings[seat]);
         input.ratingTexts[seat] = ratingTexts[seat].View();
@@ -100,7 +101,7 @@ void Season::Play(const SeasonGame& game, const std::function<void(const PlayedG
                 added.name = game.players[seat];
                 added.rating = added.seasonStart = startRating_;
                 player[seat] = players_.size() - 1;
-                index_.emplace(added.name, player[seat]);
+                Index(player[seat], hashes[seat]);
             }
             SeasonPlayer& p = players_[player[seat]];
             p.rating = static_cast<std::int32_t>(after[seat]);
@@ -112,6 +113,29 @@ void Season::Play(const SeasonGame& game, const std::function<void(const PlayedG
         ++gamesPlayed_;
         if (report) report(PlayedGame{game, run, player, points});
     });
+}
+
+std::size_t Season::Find(std::string_view name, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.player == 0) return kNew;
+        if (slot.hash == hash && players_[slot.player - 1].name == name) return slot.player - 1;
+    }
+}
+
+void Season::Index(std::size_t player, std::size_t hash) {
+    if (2 * (players_.size() + 1) > slots_.size()) {
+        // At most half full: probes stay short.
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.player != 0) Index(slot.player - 1, slot.hash);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].player != 0) at = (at + 1) & mask;
+    slots_[at] = Slot{hash, player + 1};
 }
 
 std::vector<std::size_t> Season::Standings() const {

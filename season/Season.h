@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "SheetRun.h"
@@ -89,7 +88,16 @@ private:
 
     std::int32_t startRating_;
     std::deque<SeasonPlayer> players_;  // stable: the index keys point into it
-    std::unordered_map<std::string_view, std::size_t> index_;
+    // Players by name: open addressing over (hash, index) slots, so a look-up
+    // touches one slot and the player, where a node map chased three pointers
+    // (a fifth of a season's time).
+    struct Slot {
+        std::size_t hash;
+        std::size_t player;  // index + 1; 0: empty
+    };
+    std::size_t Find(std::string_view name, std::size_t hash) const;  // Players() index, or npos
+    void Index(std::size_t player, std::size_t hash);
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
     SheetRunner runner_;
     std::size_t gamesPlayed_ = 0;
 };

@@ -17,7 +17,9 @@ bin_dir="${2:-}"
 # display either.
 if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
   [[ -z "${LADDER_ON_XVFB:-}" ]] || { echo "start-from-desktop-entry: Xvfb gave no usable display" >&2; exit 1; }
-  LADDER_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
+  # A display number of its own to start from: two tests starting Xvfb at once
+  # must not pick the same one.
+  LADDER_ON_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x800x24" bash "$0" "$@"
 fi
 
 fail() { echo "start-from-desktop-entry: $*" >&2; exit 1; }
