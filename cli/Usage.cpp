@@ -78,9 +78,9 @@ const char* const kSeasonUsage =
 const char* const kSeasonDescription =
     "A ladder's season: the games of GAMES in file order, each the calculator's\n"
     "\"Processar\" on the sheet of its players (rows 1 to 4 in the order listed, each\n"
-    "rated as it stands then, \"MAIS de 30 jogos\" from its 30th game on). The winner\n"
-    "gains its Ganha points, every other player loses its Perde points. The standings\n"
-    "list the players by rating, highest first (equal ratings by name).\n";
+    "rated as it stands then, \"MAIS de 30 jogos\" once 30 games are counted). The\n"
+    "winner gains its Ganha points, every other player loses its Perde points. The\n"
+    "standings list the players by rating, highest first (equal ratings by name).\n";
 
 const char* const kSeasonFooter =
     "GAMES as JSON Lines, one game per line (other members, such as a date, ignored):\n"
