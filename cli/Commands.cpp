@@ -30,8 +30,6 @@ namespace ladder::cli {
 
 namespace {
 
-void WriteAll(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
 std::string EscapedForTerminal(std::string_view text) { return EscapeControls(text); }
 
 }  // namespace

@@ -29,9 +29,9 @@ EM_JS(int, NodeIsTerminal, (int fd), {
 });
 #endif
 
-void WriteAll(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
 }  // namespace
+
+void WriteAll(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 bool IsTerminal(int fd) {
 #ifdef __EMSCRIPTEN__

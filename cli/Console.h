@@ -3,6 +3,7 @@
 // exit statuses, complaints on standard error, and whether a stream is a
 // terminal.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 bool IsTerminal(int fd);
+
+// Writes text to stream as it is (whether it all went is OutputWritten's).
+void WriteAll(std::FILE* stream, std::string_view text);
 
 // "ladder-calc: message" on standard error.
 void Complain(std::string_view message);

@@ -78,8 +78,6 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-void WriteAll(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
 }  // namespace
 
 int RunSeason(const SeasonCommandLine& command) {
@@ -135,11 +133,11 @@ int RunSeason(const SeasonCommandLine& command) {
         return kExitUsage;
     }
     switch (command.output) {
-        case SeasonCommandLine::Output::Table: WriteAll(StandingsTable(season, IsTerminal(STDOUT_FILENO))); break;
-        case SeasonCommandLine::Output::JsonLines: WriteAll(StandingsJsonLines(season)); break;
+        case SeasonCommandLine::Output::Table: WriteAll(stdout, StandingsTable(season, IsTerminal(STDOUT_FILENO))); break;
+        case SeasonCommandLine::Output::JsonLines: WriteAll(stdout, StandingsJsonLines(season)); break;
         case SeasonCommandLine::Output::Csv: {
             // A season read from JSON Lines gets plain CSV.
-            WriteAll(StandingsCsv(season, form.csv ? form : TextForm{}));
+            WriteAll(stdout, StandingsCsv(season, form.csv ? form : TextForm{}));
             break;
         }
     }
