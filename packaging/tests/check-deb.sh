@@ -43,7 +43,9 @@ echo "built $(basename "$deb")"
 [[ "$(dpkg-deb -f "$deb" Package)" == "$package" ]] || fail "the package is not named $package"
 [[ "$(dpkg-deb -f "$deb" Version)" == "$LADDER_VERSION" ]] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6 (>=' || fail "dpkg-shlibdeps found no Qt dependency"
-dpkg-deb -c "$deb" | grep -q ' \./usr/share/doc/vantrel-ladder/copyright$' || fail "the package has no copyright file"
+# The listing taken whole first: grep -q stopping early would end dpkg-deb by SIGPIPE.
+contents=$(dpkg-deb -c "$deb")
+grep -q ' \./usr/share/doc/vantrel-ladder/copyright$' <<<"$contents" || fail "the package has no copyright file"
 bash packaging/tests/check-runpath.sh "$deb" >/dev/null
 
 # What the package brings: its files, and the folders that do not exist yet.
