@@ -14,6 +14,7 @@ constexpr int kLeft = 72, kRight = 760, kTop = 48, kBottom = 480;  // the plot's
 constexpr const char* kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
                                     "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 constexpr std::size_t kColourCount = sizeof kColours / sizeof kColours[0];
+constexpr std::size_t kLegendName = 13;  // characters
 
 // A name is the players' own text: written as character data, never markup.
 std::string Escaped(std::string_view text) {
@@ -152,9 +153,14 @@ std::string SeasonHistory::Svg(const Season& season, std::size_t top) const {
             svg += "<line x1=\"780\" x2=\"804\" y1=\"" + std::to_string(top + 6) + "\" y2=\"" + std::to_string(top + 6) +
                    "\" stroke=\"" + colour + "\" stroke-width=\"3\"" + dash + "/>\n";
             std::string name = player.name;
-            if (name.size() > 18) {  // cut on a character boundary
-                std::size_t cut = 17;
-                while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+            // The legend's room beside the plot: a name and its rating in about
+            // 21 characters, so a long name is cut (on a character's start).
+            if (CharacterCount(name) > kLegendName) {
+                std::size_t cut = 0, characters = 0;
+                for (; cut < name.size(); ++cut) {
+                    if ((static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) continue;
+                    if (characters++ == kLegendName - 1) break;
+                }
                 name = name.substr(0, cut) + "\xE2\x80\xA6";
             }
             svg += "<text x=\"812\" y=\"" + std::to_string(top + 11) + "\">" + Escaped(name) + " (" +
