@@ -9,12 +9,12 @@ namespace ladder {
 
 namespace {
 
-constexpr int kWidth = 960, kHeight = 540;
+constexpr int kWidth = 1000, kHeight = 540;
 constexpr int kLeft = 72, kRight = 760, kTop = 48, kBottom = 480;  // the plot's box
 constexpr const char* kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
                                     "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 constexpr std::size_t kColourCount = sizeof kColours / sizeof kColours[0];
-constexpr std::size_t kLegendName = 13;  // characters
+constexpr std::size_t kLegendName = 16;  // characters
 
 // A name is the players' own text: written as character data, never markup.
 std::string Escaped(std::string_view text) {
@@ -154,7 +154,7 @@ std::string SeasonHistory::Svg(const Season& season, std::size_t top) const {
                    "\" stroke=\"" + colour + "\" stroke-width=\"3\"" + dash + "/>\n";
             std::string name = player.name;
             // The legend's room beside the plot: a name and its rating in about
-            // 21 characters, so a long name is cut (on a character's start).
+            // 24 characters, so a long name is cut (on a character's start).
             if (CharacterCount(name) > kLegendName) {
                 std::size_t cut = 0, characters = 0;
                 for (; cut < name.size(); ++cut) {
