@@ -80,7 +80,7 @@ private:
 
 void CopyText(char* target, std::size_t capacity, std::string_view text) {
     const std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
-    std::memcpy(target, text.data(), n);
+    if (n > 0) std::memcpy(target, text.data(), n);  // an empty view may hold no pointer
     target[n] = '\0';
 }
 

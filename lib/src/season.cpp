@@ -37,7 +37,7 @@ void SetMessage(char* message, std::size_t size, std::string_view text) {
         n = size - 1;
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     }
-    std::memcpy(message, text.data(), n);
+    if (n > 0) std::memcpy(message, text.data(), n);  // an empty view may hold no pointer
     message[n] = '\0';
 }
 
