@@ -19,8 +19,8 @@ script_tools=(
   wine wine64 wineserver wineboot makensis emcc emcmake readelf objdump
   pyftsubset rsvg-convert
 )
-# Found by CTest's own configuration for commands that no step runs.
-optional_cache_entries='^(GITCOMMAND|MEMORYCHECK_COMMAND|COVERAGE_COMMAND|CMAKE_ADDR2LINE)$'
+# Found by CMake and CTest on their own, for commands that no step runs.
+optional_cache_entries='^(GITCOMMAND|MEMORYCHECK_COMMAND|COVERAGE_COMMAND|CMAKE_(ADDR2LINE|READELF|STRIP|OBJCOPY|OBJDUMP|NM|DLLTOOL|LINKER))$'
 
 mapfile -t named < <(grep -hv -e '^#' -e '^[[:space:]]*$' "$here"/packages-*.txt | sort -u)
 # Everything those packages bring in, as installed here (their dependencies,
