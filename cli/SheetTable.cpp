@@ -30,10 +30,6 @@ void Right(std::string& out, std::string_view text, std::size_t width) {
     out += text;
 }
 
-std::string_view StatusText(StatusChoice status) {
-    return status == StatusChoice::MoreThan30 ? "MAIS de 30 jogos" : "MENOS de 30 jogos";
-}
-
 }  // namespace
 
 std::string SheetTable(const SheetRun& run, std::string (*show)(std::string_view)) {

@@ -17,10 +17,6 @@ std::string SeasonGame::Name() const {
     return id.empty() ? "line " + std::to_string(line) : "game " + std::string(id);
 }
 
-std::string_view StatusText(StatusChoice status) {
-    return status == StatusChoice::MoreThan30 ? "MAIS de 30 jogos" : "MENOS de 30 jogos";
-}
-
 void Season::CarryOver(std::string_view name, std::int32_t rating, std::int64_t games, std::int64_t wins,
                        std::int64_t losses, std::int64_t disconnects, std::string_view where) {
     if (name.empty()) throw SeasonRefusal(std::string(where) + ": a player's name is empty");

@@ -102,7 +102,4 @@ private:
     std::size_t gamesPlayed_ = 0;
 };
 
-// A player's status as the window names it.
-std::string_view StatusText(StatusChoice status);
-
 }  // namespace ladder

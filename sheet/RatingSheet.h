@@ -114,6 +114,11 @@ inline void ReplaceText(std::string& target, std::string_view text) {
 // is empty or ends in a character whose code is 46 or less.
 std::string FailureDisplayText(std::string_view message);
 
+// A row's status as the window names it.
+constexpr std::string_view StatusText(StatusChoice status) {
+    return status == StatusChoice::MoreThan30 ? "MAIS de 30 jogos" : "MENOS de 30 jogos";
+}
+
 // Unicode characters in a UTF-8 text (bytes that are not continuations).
 std::size_t CharacterCount(std::string_view text);
 
