@@ -14,7 +14,6 @@ namespace ladder::cli {
 
 namespace {
 
-constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
 // A field's text in a message, cut short on a character boundary.
 std::string Quoted(std::string_view text) {

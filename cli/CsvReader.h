@@ -12,6 +12,7 @@
 // - Blanks are kept: they are part of a typed rating (" 1500").
 // - At the end of the input, an open record (even inside quotes) ends.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@
 #include "BatchPipeline.h"
 
 namespace ladder::cli {
+
+// The field separators a header is tried with, the first winning a tie.
+inline constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
 class CsvReader {
 public:

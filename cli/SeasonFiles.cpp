@@ -26,7 +26,6 @@ namespace ladder::cli {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
-constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
 // A record as its reader found it: named fields, for the season's rules.
 using Refuse = std::function<void(const std::string&)>;
