@@ -30,34 +30,7 @@
     return engine;
   })();
 
-  const encoder = new TextEncoder();
   const decoder = new TextDecoder();
-
-  function readText(at, length) {
-    return decoder.decode(engine.HEAPU8.subarray(at, at + length));
-  }
-
-  // One run of the Process command on the page's sheet. Returns the rows it
-  // wrote (0 to 3, in order) and the failure's text, or null.
-  function runProcessCommand(ratingTexts, statuses) {
-    for (let row = 0; row < ROWS; ++row) {
-      const bytes = encoder.encode(ratingTexts[row]);
-      const at = engine._ladder_rating_buffer(row, bytes.length);
-      engine.HEAPU8.set(bytes, at);
-      engine._ladder_set_status(row, statuses[row]);
-    }
-    const failed = engine._ladder_process() !== 0;
-    const written = engine._ladder_rows_written();
-    const rows = [];
-    for (let row = 0; row < ROWS; ++row) {
-      if (!(written & (1 << row))) continue;
-      const texts = COLUMNS.map((_, column) =>
-        readText(engine._ladder_result(row, column), engine._ladder_result_length(row, column)));
-      rows.push({ row, texts });
-    }
-    const failure = failed ? readText(engine._ladder_failure_text(), engine._ladder_failure_length()) : null;
-    return { rows, failure };
-  }
 
   // --- The main window ----------------------------------------------------
 
@@ -71,8 +44,6 @@
     announcer.textContent = '';
     requestAnimationFrame(() => { announcer.textContent = text; });
   }
-
-  const NO_ROW_EVALUATED = 'no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match';
 
   function describeRows(rows) {
     return rows.map(({ row, texts }) =>
@@ -98,7 +69,8 @@
       ratingTexts.push(ratingField(row).value);
       statuses.push(status(row));
     }
-    const { rows, failure } = runProcessCommand(ratingTexts, statuses);
+    // One run of the Process command, as the library gives it (engine-api.js).
+    const { rows, failure, noRowEvaluated } = engine.processSheet(ratingTexts, statuses);
     // Rows written before a failure keep their new texts.
     for (const { row, texts } of rows) {
       texts.forEach((text, column) => { resultBox(row, column).textContent = text; });
@@ -108,7 +80,7 @@
     if (rows.length) keepClear(resultBox(rows[rows.length - 1].row, 0));
     if (rows.length) announce(describeRows(rows));
     // The sheet shows nothing for a run that evaluates no row; ladder-calc says so.
-    else if (failure === null) announce(NO_ROW_EVALUATED);
+    else if (noRowEvaluated !== null) announce(noRowEvaluated);
     if (failure !== null) showErrorBox(failure);
   }
 
@@ -544,18 +516,12 @@
   byId('SeasonHeading').tabIndex = -1;
   showView();
 
-  // The replay in the page's own module: { refused, outputs } (see SeasonWeb.cpp).
+  // The replay in the page's own module: { refused, outputs } (see engine-api.js).
   async function playHere(bytes) {
     await engineReady;
     // The busy state drawn before the replay takes the thread.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    engine.HEAPU8.set(bytes, engine._season_buffer(bytes.length));
-    const refused = engine._season_play() !== 0;
-    const outputs = [0, 1, 2, 3].map((which) => {
-      const at = engine._season_output(which);
-      return engine.HEAPU8.slice(at, at + engine._season_output_length(which));
-    });
-    return { refused, outputs };
+    return engine.replaySeason(bytes);
   }
 
   // Off the page's thread where a worker can start (not from a folder, file://).

@@ -16,12 +16,6 @@ const engineReady = (() => {
 
 self.addEventListener('message', async (event) => {
   const engine = await engineReady;
-  const bytes = event.data;
-  engine.HEAPU8.set(bytes, engine._season_buffer(bytes.length));
-  const refused = engine._season_play() !== 0;
-  const outputs = [0, 1, 2, 3].map((which) => {
-    const at = engine._season_output(which);
-    return engine.HEAPU8.slice(at, at + engine._season_output_length(which));
-  });
+  const { refused, outputs } = engine.replaySeason(event.data);
   self.postMessage({ refused, outputs }, outputs.map((output) => output.buffer));
 });

@@ -13,6 +13,7 @@
 #include "CalculatorEnvironment.h"
 #include "Season.h"
 #include "SeasonChart.h"
+#include "SeasonFiles.h"
 #include "Utf8.h"
 #include "vantrel/ladder.h"
 
@@ -23,6 +24,7 @@ struct vantrel_ladder_season {
     std::optional<ladder::SeasonHistory> history;
     std::size_t carried = 0;
     ladder::SeasonGame game;  // reused from game to game
+    ladder::cli::TextForm form;  // of the last file read, for its standings
 };
 
 namespace {
@@ -53,6 +55,16 @@ bool AreNames(const char* const* names, std::size_t count) {
 int Invalid(char* message, std::size_t size, const std::string& text) {
     SetMessage(message, size, text);
     return VANTREL_LADDER_INVALID_ARGUMENT;
+}
+
+// Copies bytes as snprintf would; returns their full length.
+ptrdiff_t CopyOut(const std::string& bytes, char* buffer, std::size_t size) {
+    if (size > 0) {
+        const std::size_t n = bytes.size() < size - 1 ? bytes.size() : size - 1;
+        if (n > 0) std::memcpy(buffer, bytes.data(), n);
+        buffer[n] = '\0';
+    }
+    return static_cast<ptrdiff_t>(bytes.size());
 }
 
 // Runs a call's body: a refusal becomes its outcome and message, and no
@@ -209,14 +221,42 @@ ptrdiff_t vantrel_ladder_season_svg(const vantrel_ladder_season* season, size_t 
     if (!season || (!buffer && size > 0)) return -1;
     try {
         CalculatorEnvironment environment;
-        const std::string svg =
-            season->history ? season->history->Svg(season->season, top) : ladder::SeasonHistory().Svg(season->season, top);
-        if (size > 0) {
-            const std::size_t n = svg.size() < size - 1 ? svg.size() : size - 1;
-            std::memcpy(buffer, svg.data(), n);
-            buffer[n] = '\0';
+        return CopyOut(season->history ? season->history->Svg(season->season, top)
+                                       : ladder::SeasonHistory().Svg(season->season, top),
+                       buffer, size);
+    } catch (...) {
+        return -2;
+    }
+}
+
+int vantrel_ladder_season_read(vantrel_ladder_season* season, const char* bytes, size_t length, char* message,
+                               size_t message_size) {
+    SetMessage(message, message_size, {});
+    if (!season || (!bytes && length > 0)) return VANTREL_LADDER_INVALID_ARGUMENT;
+    return Guarded(message, message_size, [&]() -> int {
+        CalculatorEnvironment environment;
+        const std::string_view file(bytes ? bytes : "", length);
+        const ladder::cli::TextForm form = ladder::cli::ReadGames(file, 0, [&](const ladder::SeasonGame& game) {
+            season->season.Play(game, [&](const ladder::PlayedGame& done) {
+                if (season->history) season->history->Record(season->season, done);
+            });
+        });
+        // A season read from JSON Lines gets plain CSV, as ladder-calc gives it.
+        season->form = form.csv ? form : ladder::cli::TextForm{};
+        return VANTREL_LADDER_COMPLETED;
+    });
+}
+
+ptrdiff_t vantrel_ladder_season_write(const vantrel_ladder_season* season, int form, char* buffer, size_t size) {
+    if (!season || (!buffer && size > 0)) return -1;
+    try {
+        switch (form) {
+            case VANTREL_LADDER_STANDINGS_JSON_LINES:
+                return CopyOut(ladder::cli::StandingsJsonLines(season->season), buffer, size);
+            case VANTREL_LADDER_STANDINGS_CSV:
+                return CopyOut(ladder::cli::StandingsCsv(season->season, season->form), buffer, size);
+            default: return -1;
         }
-        return static_cast<ptrdiff_t>(svg.size());
     } catch (...) {
         return -2;
     }

@@ -9,15 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int failures = 0;
-
-#define CHECK(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                        \
-        }                                                                      \
-    } while (0)
+#include "check.h"
 
 #define MAX_PLAYERS 64
 
@@ -352,17 +344,68 @@ static void TestCallersRoundingKept(void) {
     }
 }
 
+/* A season file read whole: the same standings as its games played one by
+   one, the CSV answered in the file's own form, and a refusal naming the
+   line with the games before it kept. */
+static void TestFiles(void) {
+    static const char jsonl[] =
+        "{\"game\": \"g1\", \"players\": [\"ana\", \"bruno\"], \"winner\": \"ana\"}\n"
+        "{\"game\": \"g2\", \"players\": [\"ana\", \"bruno\", \"cid\", \"davi\"], \"winner\": \"cid\", "
+        "\"disconnected\": [\"davi\"]}\n";
+    static const char csv[] =
+        "game;player1;player2;player3;player4;winner;disconnected\r\n"
+        "g1;ana;bruno;;;ana;\r\n"
+        "g2;ana;bruno;cid;davi;cid;davi\r\n";
+    const char* duel[] = {"ana", "bruno"};
+    const char* four[] = {"ana", "bruno", "cid", "davi"};
+    const char* gone[] = {"davi"};
+    vantrel_ladder_game games[] = {Game("g1", duel, 2, "ana", NULL, 0), Game("g2", four, 4, "cid", gone, 1)};
+    vantrel_ladder_season* played = vantrel_ladder_season_new(1000);
+    for (size_t i = 0; i < 2; ++i)
+        CHECK(vantrel_ladder_season_play(played, &games[i], NULL, NULL, 0) == VANTREL_LADDER_COMPLETED);
+    char want[512], got[512], message[VANTREL_LADDER_MESSAGE_SIZE];
+    StandingsText(played, want, sizeof want);
+
+    const char* files[] = {jsonl, csv};
+    for (size_t f = 0; f < 2; ++f) {
+        vantrel_ladder_season* season = vantrel_ladder_season_new(1000);
+        CHECK(vantrel_ladder_season_read(season, files[f], strlen(files[f]), message, sizeof message) ==
+              VANTREL_LADDER_COMPLETED);
+        StandingsText(season, got, sizeof got);
+        CHECK(strcmp(got, want) == 0);
+        char table[1024];
+        const ptrdiff_t n = vantrel_ladder_season_write(season, VANTREL_LADDER_STANDINGS_CSV, table, sizeof table);
+        CHECK(n > 0 && (size_t)n == strlen(table));
+        /* JSON Lines in: plain CSV out; CSV in: its separator and line ends. */
+        CHECK(strstr(table, f == 0 ? "rank,player," : "rank;player;") == table);
+        CHECK((strstr(table, "\r\n") != NULL) == (f == 1));
+        CHECK(vantrel_ladder_season_write(season, VANTREL_LADDER_STANDINGS_JSON_LINES, table, sizeof table) > 0);
+        static const char first[] = "{\"player\": \"cid\", ";
+        CHECK(strncmp(table, first, sizeof first - 1) == 0);
+        CHECK(vantrel_ladder_season_write(season, 7, table, sizeof table) == -1);
+        vantrel_ladder_season_free(season);
+    }
+
+    /* Line 2 is no game: the first stays played. */
+    static const char broken[] = "{\"players\": [\"ana\", \"bruno\"], \"winner\": \"ana\"}\n{\"players\": [\"ana\"]}\n";
+    vantrel_ladder_season* season = vantrel_ladder_season_new(1000);
+    CHECK(vantrel_ladder_season_read(season, broken, strlen(broken), message, sizeof message) == VANTREL_LADDER_REFUSED);
+    CHECK(strncmp(message, "line 2: ", 8) == 0);
+    CHECK(vantrel_ladder_season_games(season) == 1);
+    CHECK(vantrel_ladder_season_read(season, NULL, 0, NULL, 0) == VANTREL_LADDER_COMPLETED);
+    CHECK(vantrel_ladder_season_read(season, NULL, 1, NULL, 0) == VANTREL_LADDER_INVALID_ARGUMENT);
+    CHECK(vantrel_ladder_season_read(NULL, broken, 1, NULL, 0) == VANTREL_LADDER_INVALID_ARGUMENT);
+    vantrel_ladder_season_free(season);
+    vantrel_ladder_season_free(played);
+}
+
 int main(void) {
     TestRefusedGames();
     TestAgainstModel();
     TestDuelsAndStatus();
     TestChart();
     TestInvalidCalls();
+    TestFiles();
     TestCallersRoundingKept();
-    if (failures) {
-        fprintf(stderr, "%d checks failed\n", failures);
-        return 1;
-    }
-    puts("all checks passed");
-    return 0;
+    return CheckResult();
 }

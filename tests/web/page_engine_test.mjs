@@ -1,7 +1,8 @@
 // The page's engine (ladder-engine.js, which computes each win expectancy when
 // asked instead of carrying the table) against the native ladder-calc, through
-// the C interface the page uses: on random sheets and on edge cases, the rows
-// each run writes, their texts, and the failure as the error box shows it.
+// the call the page makes (processSheet, over the library's C interface): on
+// random sheets and on edge cases, the rows each run writes, their texts, and
+// the failure as the error box shows it.
 //
 //   node page_engine_test.mjs ENGINE_JS NATIVE_LADDER_CALC GENERATOR WORKDIR [LINES]
 import assert from 'node:assert/strict';
@@ -57,8 +58,6 @@ const engine = await globalThis.createLadderEngine({
   wasmBinary: Buffer.from(globalThis.ladderEngineWasm, 'base64'),
 });
 const encoder = new TextEncoder();
-const decoder = new TextDecoder();
-const text = (at, length) => decoder.decode(engine.HEAPU8.subarray(at, at + length));
 
 // The error box's text: the message, and "." unless it is empty or its last
 // byte's code is 46 (".") or less.
@@ -70,17 +69,12 @@ const displayed = (message) => {
 let differences = 0;
 inputLines.forEach((line, index) => {
   const sheet = JSON.parse(line);
-  for (let row = 0; row < 4; ++row) {
-    const bytes = encoder.encode(sheet.ratings[row] ?? '0');
-    engine.HEAPU8.set(bytes, engine._ladder_rating_buffer(row, bytes.length));
-    engine._ladder_set_status(row, (sheet.status ?? [])[row] ?? 0);
-  }
-  const failed = engine._ladder_process() !== 0;
-  const written = engine._ladder_rows_written();
-  const rows = [0, 1, 2, 3].map((row) => (written & (1 << row)
-    ? [0, 1, 2].map((column) => text(engine._ladder_result(row, column), engine._ladder_result_length(row, column)))
-    : null));
-  const failure = failed ? text(engine._ladder_failure_text(), engine._ladder_failure_length()) : null;
+  const ratings = [0, 1, 2, 3].map((row) => sheet.ratings[row] ?? '0');
+  const statuses = [0, 1, 2, 3].map((row) => (sheet.status ?? [])[row] ?? 0);
+  const run = engine.processSheet(ratings, statuses);
+  const rows = [null, null, null, null];
+  for (const { row, texts } of run.rows) rows[row] = texts;
+  const failure = run.failure;
 
   const native = JSON.parse(nativeLines[index]);
   const expected = { rows: native.rows, failure: native.error === null ? null : displayed(native.error) };

@@ -340,6 +340,42 @@ VANTREL_LADDER_API ptrdiff_t vantrel_ladder_season_history(const vantrel_ladder_
 VANTREL_LADDER_API ptrdiff_t vantrel_ladder_season_svg(const vantrel_ladder_season* season, size_t top, char* buffer,
                                                        size_t size);
 
+/*
+ * Plays the games of a season file held in memory (length bytes), read as
+ * ladder-calc season reads its input: JSON Lines, or CSV with a header line
+ * (told apart by the first character; the separator, a byte order mark and
+ * UTF-16 are found as ladder-calc --csv finds them). The season's history
+ * (vantrel_ladder_season_follow) records each game. VANTREL_LADDER_COMPLETED:
+ * every game played. VANTREL_LADDER_REFUSED: a line is not a game or a game
+ * breaks a rule; message names it ("line 7: ..." or "game g1: ..."), as
+ * ladder-calc season does, and the games before it stay played.
+ * VANTREL_LADDER_INVALID_ARGUMENT: season NULL, or bytes NULL with a length
+ * above 0. The file's CSV form is kept for vantrel_ladder_season_write.
+ */
+VANTREL_LADDER_API int vantrel_ladder_season_read(vantrel_ladder_season* season, const char* bytes, size_t length,
+                                                  char* message, size_t message_size);
+
+/* The forms vantrel_ladder_season_write writes the standings in. */
+typedef enum vantrel_ladder_standings_form {
+    /* JSON Lines, a player a line: ladder-calc season --jsonl. */
+    VANTREL_LADDER_STANDINGS_JSON_LINES = 0,
+    /* CSV with a header: ladder-calc season --csv, in the separator, line
+       ends and encoding of the CSV file vantrel_ladder_season_read read last
+       (plain comma-separated UTF-8 when it read JSON Lines or nothing). */
+    VANTREL_LADDER_STANDINGS_CSV = 1
+} vantrel_ladder_standings_form;
+
+/*
+ * The standings as bytes, as ladder-calc season writes them in that form
+ * (they read back as its --status file). Written into buffer as snprintf
+ * does (at most size - 1 bytes and a NUL; a UTF-16 CSV holds NUL bytes of
+ * its own, so take the returned length); returns the full length in bytes,
+ * so a call with size 0 asks for the room. -1 when season is NULL, buffer
+ * NULL with size above 0, or form unknown; -2 when memory ran out.
+ */
+VANTREL_LADDER_API ptrdiff_t vantrel_ladder_season_write(const vantrel_ladder_season* season, int form, char* buffer,
+                                                         size_t size);
+
 #ifdef __cplusplus
 }
 #endif
