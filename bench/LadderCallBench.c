@@ -7,11 +7,8 @@
 #include <string.h>
 #include <time.h>
 
-static double CpuSeconds(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double)t.tv_sec + t.tv_nsec * 1e-9;
-}
+#include "cpu_seconds.h"
+
 
 int main(int argc, char** argv) {
     const long calls = argc > 1 ? atol(argv[1]) : 1000000;

@@ -11,11 +11,8 @@
 #include <string.h>
 #include <time.h>
 
-static double CpuSeconds(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double)t.tv_sec + t.tv_nsec * 1e-9;
-}
+#include "cpu_seconds.h"
+
 
 static unsigned long long state = 0x9E3779B97F4A7C15ULL;
 static unsigned Random(unsigned below) {

@@ -7,49 +7,54 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int failures = 0;
+#include "check.h"
 
-#define CHECK(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                        \
-        }                                                                      \
-    } while (0)
-
-/* A whole run: four texts and statuses, then per row "win loss prob" or "-"
-   for a row not written, and the failure's message or "". */
+/* A whole run with its known answer, a line of known_runs.tsv (shared with
+   the Python and npm tests): per row "win loss prob" or "-" for a row not
+   written, the outcome, the failed row and the message. */
 struct Case {
-    const char* ratings[4];
-    int status[4];
-    const char* rows[4];
+    char* fields[15];
     int outcome;
     int failed_row;
-    const char* message;
 };
 
-static const struct Case kCases[] = {
-    {{"0", "0", "0", "0"}, {0, 0, 0, 0}, {"25 25 50%", "25 25 50%", "-", "-"}, VANTREL_LADDER_COMPLETED, 0, ""},
-    {{"1200", "1000", "0", "0"}, {0, 0, 0, 0}, {"12 37 76%", "37 12 24%", "-", "-"}, VANTREL_LADDER_COMPLETED, 0, ""},
-    {{"1200", "1000", "0", "0"}, {1, 1, 0, 0}, {"7 22 76%", "22 7 24%", "-", "-"}, VANTREL_LADDER_COMPLETED, 0, ""},
-    {{"2400", "2200", "0", "0"}, {1, 0, 0, 0}, {"4 15 76%", "37 12 24%", "-", "-"}, VANTREL_LADDER_COMPLETED, 0, ""},
-    {{"1000", "1000", "1000", "1000"}, {0, 0, 0, 0}, {"37 12 25%", "37 12 25%", "37 12 25%", "37 12 25%"},
-     VANTREL_LADDER_COMPLETED, 0, ""},
-    {{"1000", "1000", "1000", "0"}, {0, 0, 0, 0}, {"33 16 33%", "33 16 33%", "33 16 33%", "-"},
-     VANTREL_LADDER_COMPLETED, 0, ""},
-    {{"1000", "1000", "0", "1000"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_NO_ROW_EVALUATED, 0,
-     "no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match"},
-    {{"1000", "abc", "0", "0"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_CONVERSION_ERROR, 2,
-     "'abc' is not a valid integer value"},
-    {{"20000", "0", "0", "0"}, {0, 0, 0, 0}, {"0 20 100%", "-", "-", "-"}, VANTREL_LADDER_FLOAT_OVERFLOW, 2,
-     "Floating point overflow"},
-    {{"0", "20000", "0", "0"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_FLOAT_OVERFLOW, 1,
-     "Floating point overflow"},
-    {{"1000", "1000", "", "0"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_CONVERSION_ERROR, 3,
-     "'' is not a valid integer value"},
-    {{" $5DC", "01500", "0", "x 50%"}, {0, 0, 0, 0}, {"-", "-", "-", "-"}, VANTREL_LADDER_CONVERSION_ERROR, 4,
-     "'x 50%' is not a valid integer value"},
-};
+#define MAX_CASES 64
+static char known_runs_text[1 << 14];
+static struct Case cases[MAX_CASES];
+static size_t case_count = 0;
+
+static void ReadKnownRuns(const char* path) {
+    FILE* file = fopen(path, "rb");
+    if (!file) {
+        fprintf(stderr, "cannot open %s\n", path);
+        exit(2);
+    }
+    const size_t size = fread(known_runs_text, 1, sizeof known_runs_text - 1, file);
+    fclose(file);
+    known_runs_text[size] = '\0';
+    static const char* const outcomes[] = {"completed", "conversion", "overflow", "other", "no_row"};
+    for (char* line = strtok(known_runs_text, "\n"); line; line = strtok(NULL, "\n")) {
+        if (*line == '#' || case_count == MAX_CASES) continue;
+        struct Case* c = &cases[case_count];
+        int n = 0;
+        for (char* field = line; n < 15; ++n) {
+            c->fields[n] = field;
+            char* tab = strchr(field, '\t');
+            if (!tab) { ++n; break; }
+            *tab = '\0';
+            field = tab + 1;
+        }
+        CHECK(n == 15);
+        if (n != 15) continue;
+        c->outcome = -1;
+        for (int k = 0; k < 5; ++k)
+            if (strcmp(c->fields[12], outcomes[k]) == 0) c->outcome = k;
+        CHECK(c->outcome >= 0);
+        c->failed_row = atoi(c->fields[13]);
+        ++case_count;
+    }
+    CHECK(case_count > 10);
+}
 
 static void RowText(const vantrel_ladder_result* result, int row, char* out, size_t size) {
     if (!(result->rows_written & (1u << row))) {
@@ -67,8 +72,14 @@ static void RowText(const vantrel_ladder_result* result, int row, char* out, siz
 static void FillSheet(vantrel_ladder_sheet* sheet, const struct Case* c) {
     memset(sheet, 0, sizeof *sheet);
     for (int row = 0; row < 4; ++row) {
-        vantrel_ladder_set_text(sheet, row, c->ratings[row]);
-        sheet->status[row] = c->status[row];
+        const char* rating = c->fields[row];
+        /* "i:N": an integer, as int32_t where it fits, else its decimal text. */
+        const long long value = strtoll(rating + 2, NULL, 10);
+        if (rating[0] == 'i' && value >= INT32_MIN && value <= INT32_MAX && strlen(rating) < 14)
+            sheet->rating[row] = (int32_t)value;
+        else
+            vantrel_ladder_set_text(sheet, row, rating + 2);
+        sheet->status[row] = atoi(c->fields[4 + row]);
     }
 }
 
@@ -79,18 +90,19 @@ static void CheckCase(const struct Case* c, const vantrel_ladder_result* result,
     for (int row = 0; row < 4; ++row) {
         char text[64];
         RowText(result, row, text, sizeof text);
-        if (strcmp(text, c->rows[row]) != 0) {
-            fprintf(stderr, "row %d: got '%s', want '%s'\n", row + 1, text, c->rows[row]);
+        if (strcmp(text, c->fields[8 + row]) != 0) {
+            fprintf(stderr, "row %d: got '%s', want '%s'\n", row + 1, text, c->fields[8 + row]);
             ++failures;
         }
     }
-    CHECK(strcmp(result->message, c->message) == 0);
-    CHECK(result->message_length == strlen(c->message));
+    const char* message = c->fields[14];
+    CHECK(strcmp(result->message, message) == 0);
+    CHECK(result->message_length == strlen(message));
     /* The error box's text: the message and its final "."; no box for a
        run without a row, as in the window. */
-    if (*c->message && c->outcome != VANTREL_LADDER_NO_ROW_EVALUATED) {
+    if (*message && c->outcome != VANTREL_LADDER_NO_ROW_EVALUATED) {
         char display[128];
-        snprintf(display, sizeof display, "%s.", c->message);
+        snprintf(display, sizeof display, "%s.", message);
         CHECK(strcmp(result->display_text, display) == 0);
     } else {
         CHECK(result->display_text[0] == '\0');
@@ -99,10 +111,10 @@ static void CheckCase(const struct Case* c, const vantrel_ladder_result* result,
 
 static void TestCases(void) {
     static vantrel_ladder_result result;
-    for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
+    for (size_t i = 0; i < case_count; ++i) {
         vantrel_ladder_sheet sheet;
-        FillSheet(&sheet, &kCases[i]);
-        CheckCase(&kCases[i], &result, vantrel_ladder_process(&sheet, &result));
+        FillSheet(&sheet, &cases[i]);
+        CheckCase(&cases[i], &result, vantrel_ladder_process(&sheet, &result));
     }
 }
 
@@ -200,15 +212,15 @@ static void TestCallersEnvironmentKept(void) {
     for (int k = 0; k < 4; ++k) {
         SetControlWord(kCallerControlWords[k]);
         SetMxcsr(kCallerMxcsr[k]);
-        for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
+        for (size_t i = 0; i < case_count; ++i) {
             vantrel_ladder_sheet sheet;
-            FillSheet(&sheet, &kCases[i]);
+            FillSheet(&sheet, &cases[i]);
             const int outcome = vantrel_ladder_process(&sheet, &result);
             const unsigned short after = ControlWord();
             const unsigned mxcsrAfter = Mxcsr();
             SetControlWord(cw);
             SetMxcsr(mxcsr);
-            CheckCase(&kCases[i], &result, outcome);
+            CheckCase(&cases[i], &result, outcome);
             CHECK(after == kCallerControlWords[k]);
             CHECK(mxcsrAfter == kCallerMxcsr[k]);
             SetControlWord(kCallerControlWords[k]);
@@ -299,7 +311,12 @@ static void TestEightThreads(void) {
     }
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: vantrel_ladder_c_test KNOWN_RUNS.tsv\n");
+        return 2;
+    }
+    ReadKnownRuns(argv[1]);
     TestVersion();
     TestCases();
     TestIntegersAndManySheets();
@@ -308,10 +325,5 @@ int main(void) {
     TestCallersEnvironmentKept();
 #endif
     TestEightThreads();
-    if (failures) {
-        fprintf(stderr, "%d checks failed\n", failures);
-        return 1;
-    }
-    puts("all checks passed");
-    return 0;
+    return CheckResult();
 }

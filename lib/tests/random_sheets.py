@@ -10,6 +10,7 @@ sheets without a match.
 """
 
 import json
+import os
 import random
 import subprocess
 
@@ -86,10 +87,6 @@ def cli_answers(ladder_calc, sheets, runner=()):
     return answers
 
 
-#: ladder-calc's words for a sheet without a match, which the bindings give
-#: as the message of their "no row evaluated" outcome.
-NO_ROW_EVALUATED = "no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match"
-
 
 def outcome_of(error, rows=None):
     """The run's kind as the bindings name it: None (completed), "conversion",
@@ -98,3 +95,37 @@ def outcome_of(error, rows=None):
     if error is None:
         return "no row" if rows is not None and not any(rows) else None
     return "overflow" if error == "Floating point overflow" else "conversion"
+
+
+def known_runs():
+    """The whole runs of known_runs.tsv, shared with the C and npm tests: each
+    a dict of ratings (texts, and ints for "i:"), statuses, rows (per row
+    (win, loss, percent) or None when not written), outcome ("completed",
+    "no_row", "conversion" or "overflow"), failed_row and message."""
+    runs = []
+    with open(os.path.join(os.path.dirname(__file__), "known_runs.tsv"), encoding="utf-8") as table:
+        for line in table:
+            if line.startswith("#") or not line.strip("\n"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            rows = []
+            for text in fields[8:12]:
+                if text == "-":
+                    rows.append(None)
+                else:
+                    win, loss, percent = text.split(" ")
+                    rows.append((int(win), int(loss), int(percent.rstrip("%"))))
+            runs.append({
+                "ratings": [int(r[2:]) if r.startswith("i:") else r[2:] for r in fields[:4]],
+                "statuses": [int(s) for s in fields[4:8]],
+                "rows": rows,
+                "outcome": fields[12],
+                "failed_row": int(fields[13]),
+                "message": fields[14],
+            })
+    return runs
+
+
+#: ladder-calc's words for a sheet without a match, which the bindings give
+#: as the message of their "no row evaluated" outcome.
+NO_ROW_EVALUATED = next(run["message"] for run in known_runs() if run["outcome"] == "no_row")

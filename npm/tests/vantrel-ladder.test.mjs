@@ -15,56 +15,63 @@ const where = process.env.VANTREL_LADDER_PACKAGE
   : import.meta.resolve('vantrel-ladder');
 const { processSheet, processMany, ConversionError, FloatOverflowError, LadderError, Outcome, libraryVersion } =
   await import(where);
-const NO_ROW_EVALUATED = 'no row evaluated: row 3 is rated 0 while row 4 is not, so there is no match';
 
 const row = (win, loss, percent) => ({ win, loss, percent, texts: [String(win), String(loss), `${percent}%`] });
 
-const runs = [
-  [['0'], null, [row(25, 25, 50), row(25, 25, 50), null, null]],
-  [['1200', '1000'], undefined, [row(12, 37, 76), row(37, 12, 24), null, null]],
-  [[1200, 1000], [1, 1], [row(7, 22, 76), row(22, 7, 24), null, null]],
-  [['2400', 2200, '0', 0], [1], [row(4, 15, 76), row(37, 12, 24), null, null]],
-  [[1000, 1000, 1000, 1000], [0, 0, 0, 0], [row(37, 12, 25), row(37, 12, 25), row(37, 12, 25), row(37, 12, 25)]],
-  [['1000', '1000', '1000'], null, [row(33, 16, 33), row(33, 16, 33), row(33, 16, 33), null]],
-  [['1000', '1000', '0', '1000'], null, [null, null, null, null]],
-  [[' $5DC', '01500'], [0, 0], [row(25, 25, 50), row(25, 25, 50), null, null]],
-];
-
-const failures = [
-  [['1000', 'abc'], ConversionError, "'abc' is not a valid integer value", [null, null, null, null], 2],
-  [['20000', '0'], FloatOverflowError, 'Floating point overflow', [row(0, 20, 100), null, null, null], 2],
-  [['0', '20000'], FloatOverflowError, 'Floating point overflow', [null, null, null, null], 1],
-  [['1000', '1000', ''], ConversionError, "'' is not a valid integer value", [null, null, null, null], 3],
-  [[1, 2, 3, 2 ** 31], ConversionError, "'2147483648' is not a valid integer value", [null, null, null, null], 4],
-  [[10n ** 20n], ConversionError, "'100000000000000000000' is not a valid integer value", [null, null, null, null], 1],
-  [['café 50%'], ConversionError, "'café 50%' is not a valid integer value", [null, null, null, null], 1],
-];
+// The known runs, shared with the C and Python tests (known_runs.tsv).
+const known = readFileSync(join(process.env.LADDER_SHEET_TOOLS, 'known_runs.tsv'), 'utf8')
+  .split('\n').filter((line) => line && !line.startsWith('#')).map((line) => {
+    const fields = line.split('\t');
+    const rating = (field) => {
+      if (!field.startsWith('i:')) return field.slice(2);
+      const value = BigInt(field.slice(2));
+      return value >= -(2n ** 53n) && value <= 2n ** 53n ? Number(value) : value;
+    };
+    const rowOf = (field) => {
+      if (field === '-') return null;
+      const [win, loss, percent] = field.split(' ');
+      return row(Number(win), Number(loss), Number.parseInt(percent, 10));
+    };
+    return {
+      ratings: fields.slice(0, 4).map(rating),
+      statuses: fields.slice(4, 8).map(Number),
+      rows: fields.slice(8, 12).map(rowOf),
+      outcome: fields[12],
+      failedRow: Number(fields[13]),
+      message: fields[14],
+    };
+  });
+const errors = { conversion: ConversionError, overflow: FloatOverflowError };
+// What a run without a row says.
+const NO_ROW_EVALUATED = known.find((run) => run.outcome === 'no_row').message;
 
 test('known runs', () => {
-  for (const [ratings, statuses, rows] of runs) {
-    // Only a sheet without a match completes without writing a row.
-    const noRow = rows.every((r) => r === null);
-    const outcome = noRow ? Outcome.NO_ROW_EVALUATED : Outcome.COMPLETED;
-    const message = noRow ? NO_ROW_EVALUATED : null;
-    assert.deepEqual(processSheet(ratings, statuses), { rows, outcome, message });
-    const many = processMany([ratings], statuses ? [statuses] : null);
-    assert.deepEqual([many.rows(0), many.outcome[0], many.messages], [rows, outcome, [message]]);
+  assert.ok(known.length > 10);
+  for (const { ratings, statuses, rows, outcome, failedRow, message } of known) {
+    const many = processMany([ratings], [statuses]);
+    const kind = errors[outcome];
+    if (kind) {
+      assert.throws(() => processSheet(ratings, statuses), (failure) => {
+        assert.ok(failure instanceof kind && failure instanceof LadderError && failure instanceof Error);
+        assert.equal(failure.name, kind.name);
+        assert.deepEqual([failure.message, failure.rows, failure.row], [message, rows, failedRow]);
+        return true;
+      });
+      assert.deepEqual([many.outcome[0], many.failedRow[0], many.messages, many.rows(0)],
+        [kind === ConversionError ? 1 : 2, failedRow, [message], rows]);
+      continue;
+    }
+    const expected = outcome === 'no_row' ? Outcome.NO_ROW_EVALUATED : Outcome.COMPLETED;
+    assert.deepEqual(processSheet(ratings, statuses), { rows, outcome: expected, message: message || null });
+    assert.deepEqual([many.rows(0), many.outcome[0], many.messages], [rows, expected, [message || null]]);
   }
 });
 
-test('failures', () => {
-  for (const [ratings, kind, message, rows, failedRow] of failures) {
-    assert.throws(() => processSheet(ratings), (failure) => {
-      assert.ok(failure instanceof kind && failure instanceof LadderError && failure instanceof Error);
-      assert.equal(failure.name, kind.name);
-      assert.deepEqual([failure.message, failure.rows, failure.row], [message, rows, failedRow]);
-      return true;
-    });
-    const many = processMany([ratings]);
-    const outcome = kind === ConversionError ? 1 : 2;
-    assert.deepEqual([many.outcome[0], many.failedRow[0], many.messages, many.rows(0)],
-      [outcome, failedRow, [message], rows]);
-  }
+test('short sheets are the fresh sheet beyond them', () => {
+  const duel = [row(25, 25, 50), row(25, 25, 50), null, null];
+  assert.deepEqual(processSheet(['0']), { rows: duel, outcome: Outcome.COMPLETED, message: null });
+  assert.deepEqual(processMany([['0']], null).rows(0), duel);
+  assert.deepEqual(processSheet([1200, 1000], [1, 1]).rows.slice(0, 2), [row(7, 22, 76), row(22, 7, 24)]);
 });
 
 test('wrong arguments', () => {

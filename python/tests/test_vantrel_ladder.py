@@ -20,51 +20,36 @@ def row(win, loss, percent):
     return Row(win, loss, percent, (str(win), str(loss), "%d%%" % percent))
 
 
-# Whole runs with their known rows: (ratings, statuses, rows).
-RUNS = [
-    (["0"], None, [row(25, 25, 50), row(25, 25, 50), None, None]),
-    (["1200", "1000"], None, [row(12, 37, 76), row(37, 12, 24), None, None]),
-    ([1200, 1000], [1, 1], [row(7, 22, 76), row(22, 7, 24), None, None]),
-    (["2400", 2200, "0", 0], [1], [row(4, 15, 76), row(37, 12, 24), None, None]),
-    ([1000, 1000, 1000, 1000], [0, 0, 0, 0], [row(37, 12, 25)] * 4),
-    (["1000", "1000", "1000"], None, [row(33, 16, 33)] * 3 + [None]),
-    (["1000", "1000", "0", "1000"], None, [None] * 4),
-    ([" $5DC", "01500"], (0, 0), [row(25, 25, 50), row(25, 25, 50), None, None]),
-]
-
-# Failing runs: (ratings, error, message, rows, failed row).
-FAILURES = [
-    (["1000", "abc"], ConversionError, "'abc' is not a valid integer value", [None] * 4, 2),
-    (["20000", "0"], FloatOverflowError, "Floating point overflow", [row(0, 20, 100), None, None, None], 2),
-    (["0", "20000"], FloatOverflowError, "Floating point overflow", [None] * 4, 1),
-    (["1000", "1000", ""], ConversionError, "'' is not a valid integer value", [None] * 4, 3),
-    ([""], ConversionError, "'' is not a valid integer value", [None] * 4, 1),
-    ([1, 2, 3, 2**31], ConversionError, "'2147483648' is not a valid integer value", [None] * 4, 4),
-    ([-2**31], ConversionError, "'-2147483648' is not a valid integer value", [None] * 4, 1),
-    (["caf\u00e9 50%"], ConversionError, "'caf\u00e9 50%' is not a valid integer value", [None] * 4, 1),
-]
+KNOWN = random_sheets.known_runs()
+ERRORS = {"conversion": ConversionError, "overflow": FloatOverflowError}
 
 
-@pytest.mark.parametrize("ratings, statuses, rows", RUNS)
-def test_known_runs(ratings, statuses, rows):
-    # Only a sheet without a match completes without writing a row.
-    no_row = rows == [None] * 4
-    outcome = Outcome.NO_ROW_EVALUATED if no_row else Outcome.COMPLETED
-    message = random_sheets.NO_ROW_EVALUATED if no_row else None
-    assert process(ratings, statuses) == (rows, outcome, message)
-    many = process_many([ratings], None if statuses is None else [statuses])
+@pytest.mark.parametrize("run", KNOWN, ids=[" ".join(map(str, run["ratings"])) for run in KNOWN])
+def test_known_runs(run):
+    rows = [None if r is None else row(*r) for r in run["rows"]]
+    many = process_many([run["ratings"]], [run["statuses"]])
+    if run["outcome"] in ERRORS:
+        with pytest.raises(ERRORS[run["outcome"]]) as caught:
+            process(run["ratings"], run["statuses"])
+        assert caught.value.message == run["message"] == str(caught.value)
+        assert caught.value.rows == rows and caught.value.row == run["failed_row"]
+        kind = 1 if run["outcome"] == "conversion" else 2
+        assert (many.outcome[0], many.failed_row[0], many.messages, many.rows(0)) == \
+            (kind, run["failed_row"], [run["message"]], rows)
+        return
+    outcome = Outcome.NO_ROW_EVALUATED if run["outcome"] == "no_row" else Outcome.COMPLETED
+    message = run["message"] or None
+    assert process(run["ratings"], run["statuses"]) == (rows, outcome, message)
     assert many.rows(0) == rows and many.outcome[0] == outcome and many.messages == [message]
 
 
-@pytest.mark.parametrize("ratings, error, message, rows, failed_row", FAILURES)
-def test_failures(ratings, error, message, rows, failed_row):
-    with pytest.raises(error) as caught:
-        process(ratings)
-    assert caught.value.message == message == str(caught.value)
-    assert caught.value.rows == rows and caught.value.row == failed_row
-    many = process_many([ratings])
-    kind = 1 if error is ConversionError else 2
-    assert (many.outcome[0], many.failed_row[0], many.messages, many.rows(0)) == (kind, failed_row, [message], rows)
+@pytest.mark.parametrize("ratings, statuses, rows", [
+    (["0"], None, [row(25, 25, 50), row(25, 25, 50), None, None]),
+    ([1200, 1000], [1, 1], [row(7, 22, 76), row(22, 7, 24), None, None]),
+])
+def test_short_sheets_are_the_fresh_sheet_beyond(ratings, statuses, rows):
+    assert process(ratings, statuses) == (rows, Outcome.COMPLETED, None)
+    assert process_many([ratings], None if statuses is None else [statuses]).rows(0) == rows
 
 
 def test_failure_kinds_are_the_standard_ones():
