@@ -37,7 +37,7 @@ void LadderApplication::DestroyWindows() { mainWindow_.reset(); }
 
 void LadderApplication::SetBoxPresenter(BoxPresenter presenter) { presenter_ = std::move(presenter); }
 
-void LadderApplication::ErrorBox(const std::exception& failure) {
+void LadderApplication::ErrorBox(const std::string& text) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     const QPointer<QWidget> active = activeWindow();
 
@@ -46,8 +46,7 @@ void LadderApplication::ErrorBox(const std::exception& failure) {
     QWidget* owner = active != nullptr && active->windowType() != Qt::Popup ? active.data() : Form1.data();
     // A typed rating is quoted in the message: it is shown as text, never
     // as markup.
-    const QPointer<TErrorBox> box = new TErrorBox(
-        title_, QString::fromStdString(ladder::FailureDisplayText(failure.what())), owner);
+    const QPointer<TErrorBox> box = new TErrorBox(title_, QString::fromStdString(text), owner);
     box->setWindowModality(Qt::ApplicationModal);
     presenter_(*box);
     delete box.data();

@@ -31,10 +31,11 @@ public:
     QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
 
-    // Shows one failure: an error box over the window the user was in, every
-    // window blocked while it is up, then that window is active again.
-    void ErrorBox(const std::exception& failure);
-    void ShowFailure(const std::exception& failure) override { ErrorBox(failure); }
+    // Shows one failure, its text as the box shows it: an error box over the
+    // window the user was in, every window blocked while it is up, then that
+    // window is active again.
+    void ErrorBox(const std::string& text);
+    void ShowErrorBox(const std::string& text) override { ErrorBox(text); }
 
     // How the ready box is put in front of the user; by default its own modal
     // loop. Tests look at the box instead of blocking on it.

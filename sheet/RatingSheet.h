@@ -35,6 +35,9 @@ struct RatingSheet {
     std::array<std::string, 4> ProbText{"0", "0", "0", "0"};
 
     std::string& ResultText(int rowIndex, ResultColumn column);
+    const std::string& ResultText(int rowIndex, ResultColumn column) const {
+        return const_cast<RatingSheet&>(*this).ResultText(rowIndex, column);
+    }
 };
 
 // A failure's message holds at most this many characters; a longer one is

@@ -6,13 +6,15 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace ladder {
 
 // Implemented by the application object (its ErrorBox).
 class FailureSink {
 public:
-    virtual void ShowFailure(const std::exception& failure) = 0;
+    // text: the failure as the box shows it.
+    virtual void ShowErrorBox(const std::string& text) = 0;
 
 protected:
     ~FailureSink() = default;
@@ -21,5 +23,9 @@ protected:
 // Runs one handler. A failure leaving it is handed to the application, which
 // must be a FailureSink; anything that is not a std::exception terminates.
 void RunEventHandler(const std::function<void()>& body) noexcept;
+
+// Shows the error box of a failure a handler reports itself, its text as
+// the box shows it.
+void ShowErrorBox(const std::string& text);
 
 }  // namespace ladder

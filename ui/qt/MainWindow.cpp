@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -66,27 +68,28 @@ TResultLabel* TForm1::ResultLabel(int rowIndex, ladder::ResultColumn column) con
     return ClientArea->findChild<TResultLabel*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly);
 }
 
-ladder::RatingSheet TForm1::BoundSheet() {
-    ladder::RatingSheet sheet;
-    for (int row = 0; row < 4; ++row) {
-        sheet.RatingText[row] = RatingField(row)->text().toStdString();
-        sheet.Status[row] = StatusGroup(row)->ItemIndex() == 1 ? ladder::StatusChoice::MoreThan30
-                                                               : ladder::StatusChoice::FewerThan30;
-        for (const auto column : {ladder::ResultColumn::Win, ladder::ResultColumn::Loss, ladder::ResultColumn::Prob})
-            sheet.ResultText(row, column) = ResultLabel(row, column)->text().toStdString();
-    }
-    // Each written text reaches its box before the command goes on, so the
-    // rows written before a failure stay on show.
-    sheet.OnResultWritten = [this](int rowIndex, ladder::ResultColumn column, const std::string& text) {
-        ResultLabel(rowIndex, column)->ShowResult(QString::fromStdString(text));
-    };
-    return sheet;
-}
-
 void TForm1::Button1Click() {
     ladder::RunEventHandler([this] {
-        ladder::RatingSheet sheet = BoundSheet();
-        ladder::ProcessSheet(sheet);
+        std::array<std::string, 4> texts;
+        ladder::SheetInput input;
+        for (int row = 0; row < 4; ++row) {
+            texts[row] = RatingField(row)->text().toStdString();
+            input.ratingTexts[row] = texts[row];
+            input.statuses[row] = StatusGroup(row)->ItemIndex() == 1 ? ladder::StatusChoice::MoreThan30
+                                                                     : ladder::StatusChoice::FewerThan30;
+        }
+        std::optional<std::string> errorBox;
+        runner_.Run(input, [&](const ladder::SheetRun& run) {
+            // The rows written before a failure stay on show; the others keep
+            // what they held.
+            for (int row = 0; row < 4; ++row) {
+                if (!run.written[row]) continue;
+                for (const auto column : {ladder::ResultColumn::Win, ladder::ResultColumn::Loss, ladder::ResultColumn::Prob})
+                    ResultLabel(row, column)->ShowResult(QString::fromStdString(run.sheet.ResultText(row, column)));
+            }
+            if (run.failure) errorBox = run.ErrorBoxText();
+        });
+        if (errorBox) ladder::ShowErrorBox(*errorBox);
     });
 }
 

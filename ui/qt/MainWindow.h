@@ -10,6 +10,7 @@
 
 #include "RadioGroup.h"
 #include "RatingSheet.h"
+#include "SheetRun.h"
 #include "ResultLabel.h"
 #include "ui_MainWindow.h"
 
@@ -41,13 +42,14 @@ protected:
 private:
     void FormClose();
     void BindSheetPlaces();
-    ladder::RatingSheet BoundSheet();
 
     std::array<QLineEdit*, 4> ratingFields_{};
     std::array<TRadioGroup*, 4> statusGroups_{};
     // The result boxes' names, held where the sheet holds the results, so
     // that the sheet's own ResultText finds a row's column.
     mutable ladder::RatingSheet resultBoxNames_;
+    // Runs the Process command on what the fields hold.
+    ladder::SheetRunner runner_;
     // The About window was shown when this window was minimised.
     bool aboutHiddenWithMe_ = false;
 };
