@@ -4,7 +4,9 @@
 The Qt windows, the page and the Win32 windows all take every position, size,
 caption, colour, font, hint and the tab order from ui/qt/MainWindow.ui and
 About.ui. This script reads them through the shared reader (ui/design) and
-writes a C++ header of constant tables in the shapes of WindowDesign.h.
+writes a C++ header of constant tables in the shapes of WindowDesign.h. Each
+window's click handlers become an enumeration of their own, with a table of
+them beside the components and one beside the menu items.
 
   generate_design.py --main-ui MainWindow.ui --about-ui About.ui \\
       --fonts DesignedFonts.json --out WindowDesign.generated.h
