@@ -109,6 +109,10 @@ std::string FailureDisplayText(std::string_view message) {
 }
 
 std::string& RatingSheet::ResultText(int rowIndex, ResultColumn column) {
+    return const_cast<std::string&>(std::as_const(*this).ResultText(rowIndex, column));
+}
+
+const std::string& RatingSheet::ResultText(int rowIndex, ResultColumn column) const {
     switch (column) {
         case ResultColumn::Win: return WinText.at(rowIndex);
         case ResultColumn::Loss: return LossText.at(rowIndex);

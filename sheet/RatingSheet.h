@@ -35,9 +35,7 @@ struct RatingSheet {
     std::array<std::string, 4> ProbText{"0", "0", "0", "0"};
 
     std::string& ResultText(int rowIndex, ResultColumn column);
-    const std::string& ResultText(int rowIndex, ResultColumn column) const {
-        return const_cast<RatingSheet&>(*this).ResultText(rowIndex, column);
-    }
+    const std::string& ResultText(int rowIndex, ResultColumn column) const;
 };
 
 // A failure's message holds at most this many characters; a longer one is

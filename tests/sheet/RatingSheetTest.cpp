@@ -163,6 +163,19 @@ TEST(ProcessSheet, ReportsEachTextAsItIsWrittenInOrder) {
     EXPECT_EQ(seen, (std::vector<std::string>{"1:0", "1:20", "1:100%"}));
 }
 
+// A run's report holds the sheet read-only: its texts are the sheet's own.
+TEST(RatingSheet, ResultTextOfAReadOnlySheetIsTheColumnsText) {
+    RatingSheet sheet;
+    sheet.WinText[2] = "12";
+    sheet.LossText[2] = "37";
+    sheet.ProbText[2] = "76%";
+    const RatingSheet& shown = sheet;
+    EXPECT_EQ(&shown.ResultText(2, ResultColumn::Win), &sheet.WinText[2]);
+    EXPECT_EQ(&shown.ResultText(2, ResultColumn::Loss), &sheet.LossText[2]);
+    EXPECT_EQ(&shown.ResultText(2, ResultColumn::Prob), &sheet.ProbText[2]);
+    EXPECT_EQ(&sheet.ResultText(2, ResultColumn::Prob), &sheet.ProbText[2]);
+}
+
 TEST(ProcessSheet, LaterRunsLeaveUnevaluatedRowsAlone) {
     RatingSheet sheet;
     sheet.RatingText = {"1500", "1400", "1300", "1200"};

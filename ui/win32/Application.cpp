@@ -183,9 +183,13 @@ void Application::Restore() {
 }
 
 void Application::ErrorBox(const std::exception& failure) {
-    if (GetCapture()) ReleaseCapture();
     const auto* own = dynamic_cast<const Failure*>(&failure);
-    const std::wstring text = Widen(FailureDisplayText(own ? std::string_view(own->Message()) : failure.what()));
+    ErrorBox(FailureDisplayText(own ? std::string_view(own->Message()) : failure.what()));
+}
+
+void Application::ErrorBox(const std::string& shown) {
+    if (GetCapture()) ReleaseCapture();
+    const std::wstring text = Widen(shown);
     const HWND active = GetActiveWindow();
     // The box belongs to the window it blocks, the one the user was in or
     // else the main window, so that the window manager keeps it above that
@@ -245,9 +249,11 @@ LRESULT CALLBACK Application::Proc(HWND window, UINT message, WPARAM wParam, LPA
         case WM_CLOSE:
             if (app->main_) PostMessageW(app->main_, WM_CLOSE, 0, 0);
             return 0;
+        case WM_QUERYENDSESSION:
         case WM_ENDSESSION:
-            if (wParam) ExitProcess(0);
-            return 0;
+            if (app->main_) return SendMessageW(app->main_, message, wParam, lParam);
+            if (message == WM_ENDSESSION && wParam) ExitProcess(0);
+            break;
         }
     }
     return DefWindowProcW(window, message, wParam, lParam);

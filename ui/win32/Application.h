@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace ladder::win32 {
@@ -25,7 +26,8 @@ public:
     HICON SmallIcon() const { return smallIcon_; }
     const wchar_t* Title() const { return title_; }
 
-    // The main window: restoring the task-bar entry activates it again.
+    // The main window: restoring the task-bar entry activates it again, and
+    // closing the entry or ending the session is left to it.
     void SetMainWindow(HWND main) { main_ = main; }
     // Hides the program's shown windows and minimizes it to its entry.
     void Minimize();
@@ -34,6 +36,8 @@ public:
     // by the window it blocks and within its monitor's work area, the
     // program's windows disabled meanwhile, the active one active again after.
     void ErrorBox(const std::exception& failure);
+    // The same box with the text as shown (UTF-8).
+    void ErrorBox(const std::string& text);
 
     // Keyboard handling ahead of dispatch (true: the message was used).
     using KeyFilter = bool (*)(void* owner, MSG& message);

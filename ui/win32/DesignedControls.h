@@ -43,6 +43,7 @@ public:
 
     void Rescale(int dpi);
     int Dpi() const { return dpi_; }
+    HWND Parent() const { return parent_; }
 
     // The bottom-right corner of what the controls cover, in the parent.
     SIZE Extent() const;

@@ -1,7 +1,9 @@
 #pragma once
 // A window as its design describes it: its own settings and one entry per
 // component. generate_design.py writes the tables from the Designer files;
-// the Win32 windows create their controls from them.
+// the Win32 windows create their controls from them. The click handlers are
+// each window's own enumeration, in tables beside these (one entry per
+// component, one per menu item).
 
 #include <cstdint>
 
@@ -49,13 +51,11 @@ struct ComponentDesign {
     int itemIndex;            // the item selected at start
     int row;                  // 0 to 3 for a row's field, group and result boxes, else -1
     int column;               // a result box's column: 0 won, 1 lost, 2 chance
-    const char* handler;      // the click handler's name
 };
 
 struct MenuItemDesign {
     const char* name;
     const wchar_t* caption;
-    const char* handler;
 };
 
 struct MenuDesign {

@@ -4,7 +4,9 @@
 The Qt windows, the page and the Win32 windows all take every position, size,
 caption, colour, font, hint and the tab order from ui/qt/MainWindow.ui and
 About.ui. This script reads them through the shared reader (ui/design) and
-writes a C++ header of constant tables in the shapes of WindowDesign.h.
+writes a C++ header of constant tables in the shapes of WindowDesign.h. Each
+window's click handlers become an enumeration of their own, with a table of
+them beside the components and one beside the menu items.
 
   generate_design.py --main-ui MainWindow.ui --about-ui About.ui \\
       --fonts DesignedFonts.json --out WindowDesign.generated.h
@@ -12,6 +14,7 @@ writes a C++ header of constant tables in the shapes of WindowDesign.h.
 
 import argparse
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -89,24 +92,52 @@ def component(c, tab_order, handlers):
         f"     {font(c.font)}, {colour(c.colour)}, {colour(c.background)}, {tab_order.get(c.name, -1)},\n"
         f"     {wide(c.hint)}, {wide(c.accessible_name)}, {{{wide(items[0])}, {wide(items[1])}}}, {{{rects}}},"
         f" {checked},\n"
-        f"     {row}, {column}, {narrow(handler)}}},"
+        f"     {row}, {column}}},"
     )
 
 
-def window(ident, w):
+def handler_enum(prefix, w):
+    """The window's click handlers as an enumeration, in the order the design
+    first names them, None first: each form handles them in a switch that
+    the build checks for completeness."""
+    names = []
+    for name in w.handlers.values():
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name) or name == "None":
+            raise DesignError(f"{name}: not a handler name C++ can hold")
+        if name not in names:
+            names.append(name)
+    return f"{prefix}Handler", ["None"] + names
+
+
+def window(ident, prefix, w):
     tab_order = {name: index for index, name in enumerate(w.tab_order)}
-    lines = [f"inline constexpr ComponentDesign {ident}Components[] = {{"]
+    enum, enumerators = handler_enum(prefix, w)
+    lines = [f"// The click handlers the design of {w.name} names."]
+    lines.append(f"enum class {enum} {{ {', '.join(enumerators)} }};")
+
+    def handler(name):
+        return f"{enum}::{name or 'None'}"
+
+    lines.append(f"inline constexpr ComponentDesign {ident}Components[] = {{")
     lines += [component(c, tab_order, w.handlers) for c in w.components]
     lines.append("};")
+    lines.append(f"// The click handler of each component, in {ident}Components' order.")
+    lines.append(f"inline constexpr {enum} {ident}ComponentHandlers[] = {{")
+    lines += [f"    {handler(w.handlers.get(c.name))}," for c in w.components]
+    lines.append("};")
+    lines.append(f"static_assert(std::size({ident}ComponentHandlers) == std::size({ident}Components));")
     menus = w.menu_bar.menus if w.menu_bar else ()
     if menus:
         lines.append(f"inline constexpr MenuDesign {ident}Menus[] = {{")
         for menu in menus:
             if len(menu.items) > 2:
                 raise DesignError(f"{menu.name}: a menu holds at most two items here")
-            entries = ", ".join(
-                f"MenuItemDesign{{{narrow(i.name)}, {wide(i.text)}, {narrow(i.handler)}}}" for i in menu.items)
+            entries = ", ".join(f"MenuItemDesign{{{narrow(i.name)}, {wide(i.text)}}}" for i in menu.items)
             lines.append(f"    {{{narrow(menu.name)}, {wide(menu.title)}, {{{entries}}}, {len(menu.items)}}},")
+        lines.append("};")
+        lines.append("// The click handler of each menu item: menus left to right, items top to bottom.")
+        lines.append(f"inline constexpr {enum} {ident}MenuHandlers[] = {{")
+        lines += [f"    {handler(i.handler)}," for menu in menus for i in menu.items]
         lines.append("};")
     menu_ref = f"{ident}Menus, {len(menus)}" if menus else "nullptr, 0"
     outer = w.outer_size is not None
@@ -130,8 +161,8 @@ def main():
     args = parser.parse_args()
 
     fonts = read_fonts(args.fonts)
-    lines = window("MainWindowDesign", read_window(args.main_ui))
-    lines += window("AboutWindowDesign", read_window(args.about_ui))
+    lines = window("MainWindowDesign", "MainWindow", read_window(args.main_ui))
+    lines += window("AboutWindowDesign", "AboutWindow", read_window(args.about_ui))
     lines.append("// Where a designed family is missing: the face of the same height, weight")
     lines.append("// and slant that the desktop windows draw it with.")
     lines.append(f"inline constexpr const wchar_t* kFontSubstitute = {wide(fonts.substitute)};")

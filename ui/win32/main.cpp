@@ -7,7 +7,8 @@
 
 #include "Application.h"
 #include "ArithmeticEnvironment.h"
-#include "Forms.h"
+#include "AboutForm.h"
+#include "MainForm.h"
 
 namespace {
 

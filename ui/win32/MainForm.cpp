@@ -1,14 +1,13 @@
-#include "Forms.h"
+#include "MainForm.h"
 
 #include <commctrl.h>
 #include <initguid.h>
 #include <oleacc.h>
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "ArithmeticEnvironment.h"
-#include "WindowDesign.generated.h"
 
 namespace ladder::win32 {
 
@@ -16,62 +15,17 @@ namespace {
 
 constexpr wchar_t kMainClass[] = L"TForm1";
 constexpr wchar_t kClientClass[] = L"TForm1ClientArea";
-constexpr wchar_t kAboutClass[] = L"TAboutForm";
+// The menu items' ids, in the order MainWindowDesignMenuHandlers lists them.
 constexpr int kFirstMenuId = 50;
+constexpr int kMenuItemCount = static_cast<int>(std::size(MainWindowDesignMenuHandlers));
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
-constexpr DWORD kAboutStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-
-// The designed colours of a client area's controls, and its background.
-// True when the message was one of those and painted is its answer.
-bool PaintDesigned(DesignedControls& controls, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                   LRESULT& painted) {
-    switch (message) {
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-        if (HBRUSH brush = controls.Colours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
-            painted = reinterpret_cast<LRESULT>(brush);
-            return true;
-        }
-        return false;
-    case WM_ERASEBKGND: {
-        RECT r;
-        GetClientRect(window, &r);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, controls.BackgroundBrush());
-        painted = 1;
-        return true;
-    }
-    }
-    return false;
-}
-
-// The menu items in the order MainWindowDesign lists them; their ids follow.
-struct MenuEntry {
-    const MenuItemDesign* item;
-};
-
-std::vector<MenuEntry> MenuEntries() {
-    std::vector<MenuEntry> entries;
-    for (int m = 0; m < MainWindowDesign.menuCount; ++m)
-        for (int i = 0; i < MainWindowDesign.menus[m].itemCount; ++i)
-            entries.push_back({&MainWindowDesign.menus[m].items[i]});
-    return entries;
-}
-
-RECT OuterRect(DWORD style, bool menu, int clientWidth, int clientHeight) {
-    RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, style, menu, 0);
-    return r;
-}
 
 }  // namespace
 
-// --- The main window ------------------------------------------------------
-
-MainForm::MainForm(Application& app, AboutForm*& about) : app_(app), about_(about) {
+MainForm::MainForm(Application& app, AboutForm*& about) : DesignedWindow(app), about_(about) {
     const HINSTANCE instance = app.Instance();
     RegisterClassOnce(instance, kMainClass, Proc, app.Icon(), app.SmallIcon(), nullptr);
-    RegisterClassOnce(instance, kClientClass, ClientProc, nullptr, nullptr, nullptr);
+    RegisterClassOnce(instance, kClientClass, Proc, nullptr, nullptr, nullptr);
 
     menu_ = CreateMenu();
     int id = kFirstMenuId;
@@ -83,14 +37,12 @@ MainForm::MainForm(Application& app, AboutForm*& about) : app_(app), about_(abou
     }
 
     const Point at = MainWindowDesign.screenPosition;
-    window_ = CreateWindowExW(0, kMainClass, MainWindowDesign.caption, kMainStyle, at.x, at.y,
-                              MainWindowDesign.size.width, MainWindowDesign.size.height, app.Window(), menu_,
-                              instance, this);
+    window_ = Create(0, kMainClass, MainWindowDesign.caption, kMainStyle, at.x, at.y, MainWindowDesign.size.width,
+                     MainWindowDesign.size.height, app.Window(), menu_);
     const int dpi = WindowDpi(window_);
-    client_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClientClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
-                              0, Scaled(MainWindowDesign.content.width, dpi),
-                              Scaled(MainWindowDesign.content.height, dpi), window_, nullptr, instance, nullptr);
-    SetWindowLongPtrW(client_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    client_ = Create(WS_EX_CONTROLPARENT, kClientClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                     Scaled(MainWindowDesign.content.width, dpi), Scaled(MainWindowDesign.content.height, dpi), window_,
+                     nullptr);
     controls_ = std::make_unique<DesignedControls>(MainWindowDesign, client_, instance, dpi);
 
     for (const Control& control : controls_->All()) {
@@ -128,9 +80,6 @@ MainForm::MainForm(Application& app, AboutForm*& about) : app_(app), about_(abou
         }
     }
 
-    sheet_.OnResultWritten = [this](int row, ResultColumn column, const std::string& text) {
-        ResultWritten(row, column, text);
-    };
     Annotate();
     app.AddKeyFilter(FilterKeys, this);
     Fit(dpi, nullptr);
@@ -146,7 +95,7 @@ MainForm::~MainForm() {
         }
         annotations_->Release();
     }
-    if (window_) DestroyWindow(window_);
+    Destroy();
 }
 
 // Screen readers name each field, group and result box by its row and
@@ -258,22 +207,26 @@ void MainForm::Scroll(int bar, int request) {
     UpdateScrollBars();
 }
 
-void MainForm::ReadSheet() {
+// The fields' texts and the statuses as they are now.
+SheetInput MainForm::ReadSheet() {
+    SheetInput input;
     for (const Control& control : controls_->All()) {
         const ComponentDesign& c = *control.design;
         if (c.row < 0) continue;
+        const auto row = static_cast<std::size_t>(c.row);
         if (c.kind == ComponentKind::Edit) {
             std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control.window)) + 1, L'\0');
             text.resize(static_cast<std::size_t>(GetWindowTextW(control.window, text.data(), static_cast<int>(text.size()))));
-            sheet_.RatingText[static_cast<std::size_t>(c.row)] = Narrow(text);
+            ratingTexts_[row] = Narrow(text);
+            input.ratingTexts[row] = ratingTexts_[row];
         } else if (c.kind == ComponentKind::RadioGroup) {
-            sheet_.Status[static_cast<std::size_t>(c.row)] = static_cast<StatusChoice>(controls_->SelectedItem(control));
+            input.statuses[row] = static_cast<StatusChoice>(controls_->SelectedItem(control));
         }
     }
+    return input;
 }
 
-// Each text reaches its box at once, also those written before a failure.
-void MainForm::ResultWritten(int row, ResultColumn column, const std::string& text) {
+void MainForm::ShowResult(int row, ResultColumn column, const std::string& text) {
     const Control* box = results_[row][static_cast<int>(column)];
     if (!box) return;
     const std::wstring wide = Widen(text);
@@ -289,48 +242,71 @@ void MainForm::Button1Click() {
     // A DLL loaded into the process since start-up (an input method, a
     // screen reader's hook) may have changed the x87 control word.
     if (!ArithmeticEnvironmentIsEstablished()) EstablishArithmeticEnvironment();
-    ReadSheet();
-    ProcessSheet(sheet_);
+    std::optional<std::string> failure;
+    runner_.Run(ReadSheet(), [&](const SheetRun& run) {
+        // The rows written, also those before a failure; the others keep
+        // what they showed.
+        for (int row = 0; row < 4; ++row) {
+            if (!run.written[static_cast<std::size_t>(row)]) continue;
+            for (const ResultColumn column : {ResultColumn::Win, ResultColumn::Loss, ResultColumn::Prob})
+                ShowResult(row, column, run.sheet.ResultText(row, column));
+        }
+        if (run.failure) failure = run.ErrorBoxText();
+    });
+    // A sheet without a match fails nothing: no box.
+    if (failure) app_.ErrorBox(*failure);
 }
 
-void MainForm::Exit1Click() { SendMessageW(window_, WM_CLOSE, 0, 0); }
+void MainForm::Exit1Click() { Ending(WM_CLOSE, 0); }
 
 void MainForm::About1Click() {
     if (about_) about_->Show();
 }
 
-void MainForm::FormClose() { PostQuitMessage(0); }
+LRESULT MainForm::Ending(UINT message, WPARAM wParam) {
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        return TRUE;  // nothing unsaved to ask about
+    case WM_ENDSESSION:
+        // The session ends now, whatever the event loop would still do.
+        if (wParam) ExitProcess(0);
+        return 0;
+    default:
+        PostQuitMessage(0);
+        return 0;
+    }
+}
 
-// The event handlers' boundary: a failure is shown in the error box and the
-// program goes on.
-void MainForm::RunHandler(const char* handler) {
-    if (!handler) return;
+void MainForm::Run(MainWindowHandler handler) {
     try {
-        if (std::strcmp(handler, "Button1Click") == 0) Button1Click();
-        else if (std::strcmp(handler, "Exit1Click") == 0) Exit1Click();
-        else if (std::strcmp(handler, "About1Click") == 0) About1Click();
+        // No default: a handler the design names and this window lacks
+        // fails the build (-Werror=switch).
+        switch (handler) {
+        case MainWindowHandler::None: break;
+        case MainWindowHandler::Button1Click: Button1Click(); break;
+        case MainWindowHandler::Exit1Click: Exit1Click(); break;
+        case MainWindowHandler::About1Click: About1Click(); break;
+        }
     } catch (const std::exception& failure) {
         app_.ErrorBox(failure);
     }
 }
 
-LRESULT MainForm::Command(int id) {
-    const auto entries = MenuEntries();
-    if (id >= kFirstMenuId && id < kFirstMenuId + static_cast<int>(entries.size())) {
-        RunHandler(entries[static_cast<std::size_t>(id - kFirstMenuId)].item->handler);
-        return 0;
+void MainForm::Command(int id) {
+    if (id >= kFirstMenuId && id < kFirstMenuId + kMenuItemCount) {
+        Run(MainWindowDesignMenuHandlers[id - kFirstMenuId]);
+        return;
     }
     const auto index = id - DesignedControls::kFirstId;
     if (index >= 0 && index < MainWindowDesign.componentCount) {
-        RunHandler(MainWindowDesign.components[index].handler);
-        return 0;
+        Run(MainWindowDesignComponentHandlers[index]);
+        return;
     }
     const auto item = id - DesignedControls::kFirstItemId;
     if (item >= 0 && item < 2 * MainWindowDesign.componentCount) {
         const Control& group = controls_->All()[static_cast<std::size_t>(item / 2)];
         controls_->SelectItem(group, item % 2);
     }
-    return 0;
 }
 
 void MainForm::FocusStop(int step) {
@@ -359,7 +335,8 @@ bool MainForm::FilterKeys(void* self, MSG& message) {
     if (key == VK_RETURN) {
         // Only on the focused button does Enter run anything.
         const Control* focused = form->controls_->OfWindow(message.hwnd);
-        if (focused->design->kind == ComponentKind::Button) form->RunHandler(focused->design->handler);
+        if (focused->design->kind == ComponentKind::Button)
+            form->Run(MainWindowDesignComponentHandlers[focused->id - DesignedControls::kFirstId]);
         return true;
     }
     int item = 0;
@@ -376,177 +353,49 @@ bool MainForm::FilterKeys(void* self, MSG& message) {
     return false;
 }
 
-LRESULT CALLBACK MainForm::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<MainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form && form->controls_) {
-        switch (message) {
-        case WM_COMMAND:
-            return form->Command(LOWORD(wParam));
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(window, &r);
-            FillRect(reinterpret_cast<HDC>(wParam), &r, form->controls_->BackgroundBrush());
-            return 1;
+bool MainForm::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // The content's window needs only what every designed window does.
+    if (window != window_) return DesignedWindow::Message(window, message, wParam, lParam, result);
+    switch (message) {
+    case WM_SIZE:
+        UpdateScrollBars();
+        return false;
+    case WM_HSCROLL:
+        Scroll(SB_HORZ, LOWORD(wParam));
+        result = 0;
+        return true;
+    case WM_VSCROLL:
+        Scroll(SB_VERT, LOWORD(wParam));
+        result = 0;
+        return true;
+    case WM_MOUSEWHEEL:
+        Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+        result = 0;
+        return true;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focus_ = GetFocus();
+        } else if (focus_ && IsWindow(focus_)) {
+            SetFocus(focus_);
+            result = 0;
+            return true;
         }
-        case WM_SIZE:
-            form->UpdateScrollBars();
-            break;
-        case WM_HSCROLL:
-            form->Scroll(SB_HORZ, LOWORD(wParam));
-            return 0;
-        case WM_VSCROLL:
-            form->Scroll(SB_VERT, LOWORD(wParam));
-            return 0;
-        case WM_MOUSEWHEEL:
-            form->Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
-            return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                form->focus_ = GetFocus();
-            } else if (form->focus_ && IsWindow(form->focus_)) {
-                SetFocus(form->focus_);
-                return 0;
-            }
-            break;
-        case WM_SYSCOMMAND:
-            // Minimizing the main window minimizes the program.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-                form->app_.Minimize();
-                return 0;
-            }
-            break;
-        case WM_DPICHANGED:
-            form->Fit(HIWORD(wParam), reinterpret_cast<RECT*>(lParam));
-            return 0;
-        case WM_CLOSE:
-            form->FormClose();
-            return 0;
-        case WM_ENDSESSION:
-            if (wParam) ExitProcess(0);
-            return 0;
+        return false;
+    case WM_SYSCOMMAND:
+        // Minimizing the main window minimizes the program.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            app_.Minimize();
+            result = 0;
+            return true;
         }
+        return false;
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+        result = Ending(message, wParam);
+        return true;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK MainForm::ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<MainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    LRESULT painted = 0;
-    if (form && form->controls_ && PaintDesigned(*form->controls_, window, message, wParam, lParam, painted))
-        return painted;
-    if (form && form->controls_) {
-        switch (message) {
-        case WM_COMMAND:
-            return form->Command(LOWORD(wParam));
-        }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// --- The About window -----------------------------------------------------
-
-AboutForm::AboutForm(Application& app) : app_(app) {
-    const HINSTANCE instance = app.Instance();
-    RegisterClassOnce(instance, kAboutClass, Proc, app.Icon(), app.SmallIcon(), nullptr);
-    const Point at = AboutWindowDesign.screenPosition;
-    const RECT outer = OuterRect(kAboutStyle, false, AboutWindowDesign.size.width, AboutWindowDesign.size.height);
-    window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kAboutClass, AboutWindowDesign.caption, kAboutStyle, at.x, at.y,
-                              outer.right - outer.left, outer.bottom - outer.top, app.Window(), nullptr, instance,
-                              this);
-    const int dpi = WindowDpi(window_);
-    controls_ = std::make_unique<DesignedControls>(AboutWindowDesign, window_, instance, dpi);
-    if (const Control* ok = controls_->Find("Button1"))
-        SetWindowLongPtrW(ok->window, GWLP_ID, IDOK);  // Enter presses it
-    app.AddKeyFilter(FilterKeys, this);
-    Fit(dpi, nullptr);
-}
-
-AboutForm::~AboutForm() {
-    if (window_) DestroyWindow(window_);
-}
-
-void AboutForm::Fit(int dpi, const RECT* suggested) {
-    if (dpi != controls_->Dpi()) controls_->Rescale(dpi);
-    if (suggested) {
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
-    }
-    RECT r{0, 0, Scaled(AboutWindowDesign.size.width, dpi), Scaled(AboutWindowDesign.size.height, dpi)};
-    AdjustWindowRectEx(&r, kAboutStyle, FALSE, WS_EX_DLGMODALFRAME);
-    SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void AboutForm::Show() {
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    SetActiveWindow(window_);
-    BringWindowToTop(window_);
-}
-
-void AboutForm::Button1Click() { ShowWindow(window_, SW_HIDE); }
-
-bool AboutForm::FilterKeys(void* self, MSG& message) {
-    auto* form = static_cast<AboutForm*>(self);
-    if (message.hwnd != form->window_ && !IsChild(form->window_, message.hwnd)) return false;
-    return IsDialogMessageW(form->window_, &message);
-}
-
-LRESULT CALLBACK AboutForm::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<AboutForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    LRESULT painted = 0;
-    if (form && form->controls_ && PaintDesigned(*form->controls_, window, message, wParam, lParam, painted))
-        return painted;
-    if (form && form->controls_) {
-        switch (message) {
-        case WM_COMMAND:
-            // Escape (IDCANCEL) does nothing: the window has no cancel button.
-            if (LOWORD(wParam) == IDOK) {
-                try {
-                    form->Button1Click();
-                } catch (const std::exception& failure) {
-                    form->app_.ErrorBox(failure);
-                }
-            }
-            return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            const HDC dc = BeginPaint(window, &paint);
-            form->controls_->PaintPictures(dc, form->app_.Icon());
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE)
-                if (const Control* ok = form->controls_->Find("Button1")) SetFocus(ok->window);
-            return 0;
-        case WM_DPICHANGED:
-            form->Fit(HIWORD(wParam), reinterpret_cast<RECT*>(lParam));
-            return 0;
-        case WM_GETMINMAXINFO: {
-            // A fixed size, whatever the window manager offers.
-            RECT r{0, 0, Scaled(AboutWindowDesign.size.width, form->controls_->Dpi()),
-                   Scaled(AboutWindowDesign.size.height, form->controls_->Dpi())};
-            AdjustWindowRectEx(&r, kAboutStyle, FALSE, WS_EX_DLGMODALFRAME);
-            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = limits->ptMaxTrackSize = {r.right - r.left, r.bottom - r.top};
-            return 0;
-        }
-        case WM_CLOSE:
-            // The close box hides the window as "Ok" does.
-            form->Button1Click();
-            return 0;
-        }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return DesignedWindow::Message(window, message, wParam, lParam, result);
 }
 
 }  // namespace ladder::win32
