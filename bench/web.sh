@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The WebAssembly build's figures:
 #  1. the site's size and the page's start-up in headless chromium against the
-#     bare sheet, cold and from the service worker's cache (bench/web_page.mjs;
-#     goals: <= 1.5x, site <= 300 KB); Lighthouse's mobile and desktop presets
+#     bare sheet, cold and from the service worker's cache, on a 390 x 844
+#     phone with its processor slowed four times (bench/web_page.mjs; goals:
+#     <= 1.3x, site <= 300 KB); Lighthouse's mobile and desktop presets
 #     (bench/web_lighthouse.mjs);
 #  2. ladder-calc's batch under Node against the native `ladder-calc -j 1` on
 #     the same sheets (goal: at most 3 times the native time).

@@ -2,8 +2,9 @@
 // time from navigation to a usable sheet in headless chromium, side by side in
 // the same run with the bare sheet (the same HTML and stylesheet, no script,
 // no engine): cold, every file from the host, and warm, the page's files from
-// its service worker's cache. Goals: at most 1.5 times the bare sheet's time
-// in both, the whole site at most 300 KB.
+// its service worker's cache; on a 390 x 844 phone with its processor slowed
+// four times, as a mid-range phone runs. Goals: at most 1.3 times the bare
+// sheet's time in both, the whole site at most 300 KB.
 //
 //   node bench/web_page.mjs PAGE_DIR BARE_DIR [ROUNDS]
 //
@@ -26,11 +27,15 @@ const median = (values) => {
 // page also its engine being ready. Each kind keeps one tab, as a reader
 // would, with the browser's cache off, so every round loads every file.
 async function openTab(browser, { worker = false } = {}) {
-  const context = await browser.newContext({ viewport: { width: 816, height: 473 }, serviceWorkers: worker ? 'allow' : 'block' });
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    serviceWorkers: worker ? 'allow' : 'block',
+  });
   const page = await context.newPage();
   const session = await context.newCDPSession(page);
   await session.send('Network.enable');
   await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const sizes = new Map();
   page.on('response', async (response) => {
     try { sizes.set(response.url(), (await response.body()).length); } catch { /* no body */ }
@@ -108,7 +113,7 @@ const report = (label, times, bareTimesOf) => {
   console.log(`  page (engine ready)   ${pageMs.toFixed(1)} ms   (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)})`);
   console.log(`  bare sheet (load)     ${bareMs.toFixed(1)} ms   (min ${Math.min(...bareTimesOf).toFixed(1)}, max ${Math.max(...bareTimesOf).toFixed(1)})`);
   const ratio = pageMs / bareMs;
-  console.log(`goal: at most 1.5x the bare sheet, ${label}: ${ratio.toFixed(2)}x, ${ratio <= 1.5 ? 'met' : 'not met'}`);
+  console.log(`goal: at most 1.3x the bare sheet, ${label}: ${ratio.toFixed(2)}x, ${ratio <= 1.3 ? 'met' : 'not met'}`);
 };
 console.log(`Transferred at start: page ${(pageBytes / 1000).toFixed(1)} kB, bare sheet ${(bareBytes / 1000).toFixed(1)} kB`);
 report('cold (cache off, no worker)', pageTimes, bareTimes);
