@@ -1,6 +1,7 @@
 // Lighthouse (pinned in bench/lighthouse's lock file) on Debian's chromium, with its
-// mobile and desktop presets, over http://127.0.0.1. Goals: performance at
-// least 0.95; every accessibility audit passing but the contrast of the
+// mobile and desktop presets, over http://127.0.0.1: the mobile preset three
+// times, since its score varies from run to run. Goals: performance at least
+// 0.95 in every run; every accessibility audit passing but the contrast of the
 // design's own colours on the window's layout (desktop); best practices 1.00;
 // SEO at least 0.9.
 //
@@ -24,7 +25,8 @@ const chrome = await chromeLauncher.launch({
 });
 let failed = false;
 try {
-  for (const [preset, config] of [['mobile', undefined], ['desktop', desktopConfig]]) {
+  const runs = [['mobile', undefined], ['mobile', undefined], ['mobile', undefined], ['desktop', desktopConfig]];
+  for (const [preset, config] of runs) {
     const { lhr } = await lighthouse(server.url, { port: chrome.port, logLevel: 'error', output: 'json' }, config);
     const score = (id) => lhr.categories[id].score;
     const failing = lhr.categories.accessibility.auditRefs
