@@ -11,7 +11,8 @@ Output, into one folder:
   ladder.css    web/ladder.css followed by the rules generated from the designs
   ladder.js     web/ladder.js (the page's script)
   season-worker.js  web/season-worker.js (the season's replay off the page's thread)
-  ladder-engine.js  the engine's WebAssembly glue with the module's bytes inside
+  ladder-engine.js  the calculator's WebAssembly glue with the module's bytes inside
+  season-engine.js  the season's, loaded by "Temporada" only
   mainicon.png  the program's icon (ui/design/mainicon.py)
 
 With --bare FILE only the static HTML of the sheet is written (no script, no
@@ -433,14 +434,15 @@ def write(path, data):
         f.write(data)
 
 
-def engine_script(glue_path, wasm_path):
-    """The glue and the module's bytes in one classic script: no fetch, so the
-    page also runs from a folder (file://), where browsers refuse fetches."""
+def engine_script(glue_path, wasm_path, name):
+    """The glue and the module's bytes (in the global `name`) in one classic
+    script: no fetch, so the page also runs from a folder (file://), where
+    browsers refuse fetches."""
     with open(glue_path, encoding="utf-8") as f:
         glue = f.read()
     with open(wasm_path, "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
-    return glue.rstrip() + f'\nvar ladderEngineWasm = "{wasm}";\n'
+    return glue.rstrip() + f'\nvar {name} = "{wasm}";\n'
 
 
 def main():
@@ -454,6 +456,8 @@ def main():
     parser.add_argument("--season-worker", help="the season's worker script")
     parser.add_argument("--engine-glue", help="the engine's JavaScript glue")
     parser.add_argument("--engine-wasm", help="the engine's WebAssembly module")
+    parser.add_argument("--season-glue", help="the season engine's JavaScript glue")
+    parser.add_argument("--season-wasm", help="the season engine's WebAssembly module")
     parser.add_argument("--title", default="Vantrel's Ladder System", help="the application title")
     parser.add_argument("--out", help="output folder")
     parser.add_argument("--bare", help="write only the static sheet to this HTML file")
@@ -472,8 +476,9 @@ def main():
         os.makedirs(out, exist_ok=True)
         write(args.bare, page(main_window, about, styles, icon_name, args.title, bare=True))
     else:
-        if not (args.out and args.script and args.season_worker and args.engine_glue and args.engine_wasm):
-            parser.error("--out, --script, --season-worker, --engine-glue and --engine-wasm are needed for the page")
+        if not (args.out and args.script and args.season_worker and args.engine_glue and args.engine_wasm
+                and args.season_glue and args.season_wasm):
+            parser.error("--out, --script, --season-worker and the engines' glue and modules are needed for the page")
         out = args.out
         os.makedirs(out, exist_ok=True)
         description = desktop_entry_comment(args.desktop_entry) if args.desktop_entry else None
@@ -481,7 +486,8 @@ def main():
               page(main_window, about, styles, icon_name, args.title, bare=False, description=description))
         shutil.copyfile(args.script, os.path.join(out, "ladder.js"))
         shutil.copyfile(args.season_worker, os.path.join(out, "season-worker.js"))
-        write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm))
+        write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm, "ladderEngineWasm"))
+        write(os.path.join(out, "season-engine.js"), engine_script(args.season_glue, args.season_wasm, "seasonEngineWasm"))
     if WINDOW_WIDTH_MARK not in stylesheet:
         parser.error(f"{args.stylesheet} has no {WINDOW_WIDTH_MARK}")
     outer_width = main_window.design.outer_size[0]

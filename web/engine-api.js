@@ -1,7 +1,7 @@
-// The page's two calls into the library's C interface (vantrel/ladder.h),
-// linked into the module after its glue: the page and its season worker call
-// these and never touch the structs themselves. The offsets are the wasm32
-// layouts that lib/src/wasm32_layout.cpp holds the compiler to.
+// The page's call into the library's C interface (vantrel/ladder.h) for the
+// calculator, linked into its module after the glue: the page calls it and
+// never touches the structs itself. The offsets are the wasm32 layouts that
+// lib/src/wasm32_layout.cpp holds the compiler to.
 
 const SHEET_SIZE = 64;
 const SHEET_RATING_LENGTH = 16;
@@ -15,11 +15,7 @@ const RESULT_MESSAGE = 224;
 const RESULT_DISPLAY_LENGTH = 16612;
 const RESULT_DISPLAY = 16616;
 const RESULT_SIZE = 33004;
-const MESSAGE_SIZE = 16386;
 const OUTCOME_NO_ROW_EVALUATED = 4;
-const STANDINGS_JSON_LINES = 0;
-const STANDINGS_CSV = 1;
-const CHART_TOP = 10;
 
 const apiEncoder = new TextEncoder();
 const apiDecoder = new TextDecoder();
@@ -69,42 +65,5 @@ Module.processSheet = (ratingTexts, statuses) => {
     return { rows, failure, noRowEvaluated };
   } finally {
     _free(sheet);
-  }
-};
-
-// A season file's bytes replayed as ladder-calc season replays them. Returns
-// { refused, outputs }: the standings as JSON Lines, the chart (SVG) and the
-// standings as CSV, in bytes, or when refused the message (outputs[3]).
-Module.replaySeason = (bytes) => {
-  const outputs = [0, 1, 2, 3].map(() => new Uint8Array(0));
-  const season = _vantrel_ladder_season_new(1000);
-  const file = _malloc(bytes.length + MESSAGE_SIZE);
-  const message = file + bytes.length;
-  const copy = (length, write) => {
-    const at = _malloc(length + 1);
-    try {
-      write(at, length + 1);
-      return HEAPU8.slice(at, at + length);
-    } finally {
-      _free(at);
-    }
-  };
-  try {
-    HEAPU8.set(bytes, file);
-    _vantrel_ladder_season_follow(season, 0, 0);
-    if (_vantrel_ladder_season_read(season, file, bytes.length, message, MESSAGE_SIZE) !== 0) {
-      outputs[3] = apiEncoder.encode(apiCString(message, MESSAGE_SIZE));
-      return { refused: true, outputs };
-    }
-    const standings = (form) => copy(_vantrel_ladder_season_write(season, form, 0, 0),
-      (at, room) => _vantrel_ladder_season_write(season, form, at, room));
-    outputs[0] = standings(STANDINGS_JSON_LINES);
-    outputs[1] = copy(_vantrel_ladder_season_svg(season, CHART_TOP, 0, 0),
-      (at, room) => _vantrel_ladder_season_svg(season, CHART_TOP, at, room));
-    outputs[2] = standings(STANDINGS_CSV);
-    return { refused: false, outputs };
-  } finally {
-    _free(file);
-    _vantrel_ladder_season_free(season);
   }
 };

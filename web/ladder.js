@@ -516,12 +516,33 @@
   byId('SeasonHeading').tabIndex = -1;
   showView();
 
-  // The replay in the page's own module: { refused, outputs } (see engine-api.js).
+  // The season's module, loaded on the page the first time it is needed
+  // (season-engine.js: the same file the worker loads).
+  let seasonEngine = null;
+  function loadSeasonEngine() {
+    seasonEngine ??= new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'season-engine.js';
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('season-engine.js did not load'));
+      document.head.append(script);
+    }).then(() => {
+      const wasmBinary = decodeBase64(globalThis.seasonEngineWasm);
+      globalThis.seasonEngineWasm = null;
+      return globalThis.createSeasonEngine({ wasmBinary });
+    }).catch((error) => {
+      seasonEngine = null;  // tried again next time
+      throw error;
+    });
+    return seasonEngine;
+  }
+
+  // The replay on the page's thread: { refused, outputs } (see season-api.js).
   async function playHere(bytes) {
-    await engineReady;
+    const season = await loadSeasonEngine();
     // The busy state drawn before the replay takes the thread.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    return engine.replaySeason(bytes);
+    return season.replaySeason(bytes);
   }
 
   // Off the page's thread where a worker can start (not from a folder, file://).
@@ -661,7 +682,8 @@
   // Typing at once replaces the first field's "0".
   ratingField(0).focus();
 
-  window.addEventListener('load', () => {
+  // Once the page has loaded (not in its load event, which would wait for it).
+  window.addEventListener('load', () => setTimeout(() => {
     // The carried faces the sheet did not need yet (the About window's) arrive
     // with the page, not later when a window first shows.
     const faces = document.fonts ? [...document.fonts].map((face) => face.load().catch(() => {})) : [];
@@ -672,7 +694,7 @@
     if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
       Promise.all(faces).then(startWorker);
     }
-  });
+  }));
 
   function startWorker() {
     const workers = navigator.serviceWorker;

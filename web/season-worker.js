@@ -1,17 +1,18 @@
 // The season's replay off the page's thread: a long season would otherwise
-// hold the page still while it plays. The same module as the page's, from the
-// same file (kept by the service worker); a file's bytes in, the outputs out.
+// hold the page still while it plays. The season's module, from the same file
+// the page would load (kept by the service worker); a file's bytes in, the
+// outputs out.
 'use strict';
 
-importScripts('ladder-engine.js');
+importScripts('season-engine.js');
 
 const engineReady = (() => {
-  const text = self.ladderEngineWasm;
-  self.ladderEngineWasm = null;
+  const text = self.seasonEngineWasm;
+  self.seasonEngineWasm = null;
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return self.createLadderEngine({ wasmBinary: bytes });
+  return self.createSeasonEngine({ wasmBinary: bytes });
 })();
 
 self.addEventListener('message', async (event) => {
