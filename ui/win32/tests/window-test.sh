@@ -116,6 +116,7 @@ click_at() {  # the middle of the control at X, Y of the client area (scale S)
   settle
 }
 scaled() { echo $((($1 * dpi + 48) / 96)); }
+scaled_box() { echo "$(scaled "$1") $(scaled "$2") $(scaled "$3") $(scaled "$4")"; }
 
 # Rows' result texts, "win loss prob" per row, rows split by "/".
 results() {
@@ -404,8 +405,8 @@ start
 snapshot
 read -r _ _ _ wx wy ww wh _ < <(grep '^window' "$work/controls")
 check "outer size at 144 dpi" "$(scaled "$main_width") $(scaled "$main_height")" "$ww $wh"
-check "Edit1's box at 144 dpi" "$(scaled 104) $(scaled 80) $(scaled 121) $(scaled 21)" "$(box_of 0 Edit)"
-check "Processar's box at 144 dpi" "$(scaled 472) $(scaled 280) $(scaled 126) $(scaled 25)" "$(box_of Processar Button)"
+check "Edit1's box at 144 dpi" "$(scaled_box $edit1_box)" "$(box_of 0 Edit)"
+check "Processar's box at 144 dpi" "$(scaled_box $process_box)" "$(box_of Processar Button)"
 check "RadioGroup4's second item at 144 dpi" "$(scaled 560) $(scaled 237) $(scaled 152) $(scaled 15)" \
   "$(awk -F'\t' -v cx="$cx" -v cy="$cy" '$1 == "control" && $10 == "MAIS de 30 jogos" { b = $4 - cx " " $5 - cy " " $6 " " $7 } END { print b }' "$work/controls")"
 type_rating 1200
