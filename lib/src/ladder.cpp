@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cfenv>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -77,6 +78,41 @@ private:
     std::array<ladder::DecimalText, 4> numbers_{ladder::DecimalText(0), ladder::DecimalText(0),
                                                  ladder::DecimalText(0), ladder::DecimalText(0)};
 };
+
+// A sheet of four integer ratings in a batch, without texts: the match
+// alone. Returns false where only the text run gives the outcome: a rating
+// whose decimal text does not convert (INT32_MIN), or a failure other than
+// an overflow.
+bool RunIntegers(const vantrel_ladder_sheet& input, vantrel_ladder_summary& out) {
+    ladder::Ratings ratings;
+    ladder::SeatStatuses statuses;
+    for (int row = 0; row < 4; ++row) {
+        if (input.rating_text[row] || input.rating[row] == INT32_MIN) return false;
+        ratings[row] = input.rating[row];
+        statuses[row] = input.status[row] ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+    }
+    ladder::SeatResults results;
+    ladder::MatchProgress progress;
+    try {
+        progress = ladder::EvaluateMatch(ratings, statuses, results);
+    } catch (const ladder::Failure&) {
+        return false;
+    }
+    // Seats are rows, evaluated from row 1 on.
+    for (int row = 0; row < progress.evaluated; ++row) {
+        out.win_points[row] = results[row].WinPoints;
+        out.loss_points[row] = results[row].LossPoints;
+        out.win_percent[row] = results[row].WinPercent;
+    }
+    out.rows_written = static_cast<uint8_t>((1U << progress.evaluated) - 1);
+    if (progress.overflowed) {
+        out.outcome = VANTREL_LADDER_FLOAT_OVERFLOW;
+        out.failed_row = static_cast<int8_t>(progress.evaluated + 1);
+    } else {
+        out.outcome = progress.evaluated ? VANTREL_LADDER_COMPLETED : VANTREL_LADDER_NO_ROW_EVALUATED;
+    }
+    return true;
+}
 
 void CopyText(char* target, std::size_t capacity, std::string_view text) {
     const std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
@@ -164,6 +200,11 @@ ptrdiff_t vantrel_ladder_process_many(const vantrel_ladder_sheet* sheets, size_t
                 out.outcome = VANTREL_LADDER_INVALID_ARGUMENT;
                 continue;
             }
+            if (RunIntegers(sheets[i], out)) {
+                completed += out.outcome == VANTREL_LADDER_COMPLETED;
+                continue;
+            }
+            out = vantrel_ladder_summary{};
             int outcome = VANTREL_LADDER_OTHER_FAILURE;
             runner.Run(sheets[i], [&](const ladder::SheetRun& run) {
                 outcome = OutcomeCode(run.outcome);

@@ -166,7 +166,8 @@ typedef struct vantrel_ladder_summary {
  * Runs count sheets, each as vantrel_ladder_process would, into summaries[i]:
  * an invalid sheet gets VANTREL_LADDER_INVALID_ARGUMENT and the others still
  * run. The failure's message of a sheet is what vantrel_ladder_process gives
- * for it. Returns the number of sheets that completed (VANTREL_LADDER_COMPLETED;
+ * for it. A sheet of four integer ratings (no rating_text) runs fastest: its
+ * match alone, without the texts. Returns the number of sheets that completed (VANTREL_LADDER_COMPLETED;
  * a sheet without a row evaluated is not counted); -1 when sheets or
  * summaries is NULL (with count above 0), -2 when memory ran out (the
  * summaries from the one that could not run on then say nothing).
