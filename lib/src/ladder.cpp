@@ -114,6 +114,25 @@ bool RunIntegers(const vantrel_ladder_sheet& input, vantrel_ladder_summary& out)
     return true;
 }
 
+// A valid sheet's summary, out cleared before: the match alone where it can,
+// else the whole run.
+void RunSummary(Runner& runner, const vantrel_ladder_sheet& sheet, vantrel_ladder_summary& out) {
+    if (RunIntegers(sheet, out)) return;
+    out = vantrel_ladder_summary{};
+    runner.Run(sheet, [&](const ladder::SheetRun& run) {
+        out.outcome = static_cast<int8_t>(OutcomeCode(run.outcome));
+        out.rows_written = static_cast<uint8_t>(WrittenBits(run.written));
+        out.failed_row = static_cast<int8_t>(run.failedRow);
+        for (int row = 0; row < 4; ++row) {
+            if (!run.written[row]) continue;
+            const ladder::RowResult& numbers = run.results[row];
+            out.win_points[row] = numbers.WinPoints;
+            out.loss_points[row] = numbers.LossPoints;
+            out.win_percent[row] = numbers.WinPercent;
+        }
+    });
+}
+
 void CopyText(char* target, std::size_t capacity, std::string_view text) {
     const std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
     if (n > 0) std::memcpy(target, text.data(), n);  // an empty view may hold no pointer
@@ -200,26 +219,45 @@ ptrdiff_t vantrel_ladder_process_many(const vantrel_ladder_sheet* sheets, size_t
                 out.outcome = VANTREL_LADDER_INVALID_ARGUMENT;
                 continue;
             }
-            if (RunIntegers(sheets[i], out)) {
-                completed += out.outcome == VANTREL_LADDER_COMPLETED;
-                continue;
+            RunSummary(runner, sheets[i], out);
+            completed += out.outcome == VANTREL_LADDER_COMPLETED;
+        }
+    } catch (const std::bad_alloc&) {
+        return -2;
+    } catch (...) {
+        return -3;
+    }
+    return completed;
+}
+
+ptrdiff_t vantrel_ladder_process_columns(const int32_t* ratings, const int32_t* statuses, size_t count,
+                                         int8_t* outcomes, uint8_t* rows_written, int8_t* failed_rows,
+                                         int32_t* win_points, int32_t* loss_points, int32_t* win_percent) {
+    if (count == 0) return 0;
+    if (!ratings || !outcomes || !rows_written || !failed_rows || !win_points || !loss_points || !win_percent)
+        return -1;
+    ptrdiff_t completed = 0;
+    try {
+        CalculatorEnvironment environment;
+        Runner runner;
+        for (size_t i = 0; i < count; ++i) {
+            vantrel_ladder_sheet sheet{};
+            for (int row = 0; row < 4; ++row) {
+                sheet.rating[row] = ratings[4 * i + row];
+                sheet.status[row] = statuses ? statuses[4 * i + row] : 0;
             }
-            out = vantrel_ladder_summary{};
-            int outcome = VANTREL_LADDER_OTHER_FAILURE;
-            runner.Run(sheets[i], [&](const ladder::SheetRun& run) {
-                outcome = OutcomeCode(run.outcome);
-                out.outcome = static_cast<int8_t>(outcome);
-                out.rows_written = static_cast<uint8_t>(WrittenBits(run.written));
-                out.failed_row = static_cast<int8_t>(run.failedRow);
-                for (int row = 0; row < 4; ++row) {
-                    if (!run.written[row]) continue;
-                    const ladder::RowResult& numbers = run.results[row];
-                    out.win_points[row] = numbers.WinPoints;
-                    out.loss_points[row] = numbers.LossPoints;
-                    out.win_percent[row] = numbers.WinPercent;
-                }
-            });
-            completed += outcome == VANTREL_LADDER_COMPLETED;
+            vantrel_ladder_summary out{};
+            if (IsValidSheet(sheet)) RunSummary(runner, sheet, out);
+            else out.outcome = VANTREL_LADDER_INVALID_ARGUMENT;
+            outcomes[i] = out.outcome;
+            rows_written[i] = out.rows_written;
+            failed_rows[i] = out.failed_row;
+            for (int row = 0; row < 4; ++row) {
+                win_points[4 * i + row] = out.win_points[row];
+                loss_points[4 * i + row] = out.loss_points[row];
+                win_percent[4 * i + row] = out.win_percent[row];
+            }
+            completed += out.outcome == VANTREL_LADDER_COMPLETED;
         }
     } catch (const std::bad_alloc&) {
         return -2;

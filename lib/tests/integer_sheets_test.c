@@ -1,6 +1,7 @@
 /* Batches of integer ratings go straight to the match, without the texts a
-   typed sheet runs through. Each random or edge sheet must come out of that
-   shortcut exactly as the same sheet typed as decimal texts does. */
+   typed sheet runs through, as sheets and as columns. Each random or edge
+   sheet must come out of that shortcut exactly as the same sheet typed as
+   decimal texts does. */
 #include <vantrel/ladder.h>
 
 #include <limits.h>
@@ -137,7 +138,57 @@ int main(void) {
         }
     }
     CHECK(mismatches == 0);
-    CHECK(shortcut[7].outcome == VANTREL_LADDER_INVALID_ARGUMENT);
+
+    /* The same integers as columns. */
+    int32_t* ratings = malloc(4 * kSheets * sizeof *ratings);
+    int32_t* statuses = malloc(4 * kSheets * sizeof *statuses);
+    int8_t* outcomes = malloc(kSheets);
+    uint8_t* written = malloc(kSheets);
+    int8_t* failedRows = malloc(kSheets);
+    int32_t* numbers = malloc(3 * 4 * kSheets * sizeof *numbers);
+    if (!ratings || !statuses || !outcomes || !written || !failedRows || !numbers) return 2;
+    for (int i = 0; i < kSheets; ++i)
+        for (int row = 0; row < 4; ++row) {
+            ratings[4 * i + row] = integers[i].rating[row];
+            statuses[4 * i + row] = integers[i].status[row];
+        }
+    int32_t* win = numbers;
+    int32_t* loss = numbers + 4 * kSheets;
+    int32_t* percent = numbers + 8 * kSheets;
+    CHECK(vantrel_ladder_process_columns(ratings, statuses, kSheets, outcomes, written, failedRows, win, loss,
+                                         percent) == completedTextual);
+    int columnMismatches = 0;
+    for (int i = 0; i < kSheets; ++i) {
+        vantrel_ladder_summary s;
+        memset(&s, 0, sizeof s);
+        s.outcome = outcomes[i];
+        s.rows_written = written[i];
+        s.failed_row = failedRows[i];
+        for (int row = 0; row < 4; ++row) {
+            s.win_points[row] = win[4 * i + row];
+            s.loss_points[row] = loss[4 * i + row];
+            s.win_percent[row] = percent[4 * i + row];
+        }
+        if (!SameSummary(&s, &textual[i]) && ++columnMismatches <= 5) Describe("columns ", &integers[i], &s);
+    }
+    CHECK(columnMismatches == 0);
+    /* Without statuses every status is 0. */
+    for (int i = 0; i < 64; ++i) memset(integers[i].status, 0, sizeof integers[i].status);
+    vantrel_ladder_process_many(integers, 64, shortcut);
+    vantrel_ladder_process_columns(ratings, NULL, 64, outcomes, written, failedRows, win, loss, percent);
+    for (int i = 0; i < 64; ++i)
+        CHECK(outcomes[i] == shortcut[i].outcome && written[i] == shortcut[i].rows_written &&
+              win[4 * i] == shortcut[i].win_points[0] && loss[4 * i + 1] == shortcut[i].loss_points[1]);
+    CHECK(vantrel_ladder_process_columns(NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL) == 0);
+    CHECK(vantrel_ladder_process_columns(ratings, NULL, 1, outcomes, NULL, failedRows, win, loss, percent) == -1);
+    free(numbers);
+    free(failedRows);
+    free(written);
+    free(outcomes);
+    free(statuses);
+    free(ratings);
+
+    CHECK(textual[7].outcome == VANTREL_LADDER_INVALID_ARGUMENT);
     /* The sheets reach every way a run ends that integers can reach. */
     CHECK(seen[VANTREL_LADDER_COMPLETED] > 0);
     CHECK(seen[VANTREL_LADDER_CONVERSION_ERROR] > 0);
