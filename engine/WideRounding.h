@@ -18,6 +18,29 @@ using Wide = unsigned __int128;
 
 inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // half a unit of the upper word
 
+// a x b, exactly, from the four 32-bit products of the halves.
+[[gnu::always_inline]] constexpr Wide MultiplyHalves(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLow = static_cast<std::uint32_t>(a), aHigh = a >> 32;
+    const std::uint64_t bLow = static_cast<std::uint32_t>(b), bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+    // Below 3 x 2^32: no carry is lost.
+    const std::uint64_t middle = (ll >> 32) + static_cast<std::uint32_t>(lh) + static_cast<std::uint32_t>(hl);
+    const std::uint64_t low = (middle << 32) | static_cast<std::uint32_t>(ll);
+    const std::uint64_t high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+    return (static_cast<Wide>(high) << 64) | low;
+}
+
+// a x b, exactly. WebAssembly has no 64 x 64 to 128-bit multiply: there the
+// compiler calls a routine for a whole 128 x 128-bit product, and the halves'
+// products, inline, cost less.
+[[gnu::always_inline]] constexpr Wide MultiplyWords(std::uint64_t a, std::uint64_t b) {
+#if defined(__wasm__)
+    return MultiplyHalves(a, b);
+#else
+    return static_cast<Wide>(a) * b;
+#endif
+}
+
 [[gnu::always_inline]] constexpr int LeadingZeros(Wide n) {
     const auto high = static_cast<std::uint64_t>(n >> 64);
     return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));

@@ -241,6 +241,43 @@ ptrdiff_t vantrel_ladder_process_columns(const int32_t* ratings, const int32_t* 
         CalculatorEnvironment environment;
         Runner runner;
         for (size_t i = 0; i < count; ++i) {
+            // Straight from the columns to the match, nothing made between.
+            ladder::Ratings match;
+            ladder::SeatStatuses seatStatuses;
+            bool plain = true;
+            for (int row = 0; row < 4; ++row) {
+                const int32_t rating = ratings[4 * i + row];
+                const int32_t status = statuses ? statuses[4 * i + row] : 0;
+                plain &= rating != INT32_MIN && (status == 0 || status == 1);
+                match[row] = rating;
+                seatStatuses[row] = status ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+            }
+            if (plain) {
+                ladder::SeatResults results;
+                ladder::MatchProgress progress;
+                try {
+                    progress = ladder::EvaluateMatch(match, seatStatuses, results);
+                } catch (const ladder::Failure&) {
+                    plain = false;
+                }
+                if (plain) {
+                    const int evaluated = progress.evaluated;
+                    outcomes[i] = static_cast<int8_t>(progress.overflowed ? VANTREL_LADDER_FLOAT_OVERFLOW
+                                                      : evaluated         ? VANTREL_LADDER_COMPLETED
+                                                                          : VANTREL_LADDER_NO_ROW_EVALUATED);
+                    rows_written[i] = static_cast<uint8_t>((1U << evaluated) - 1);
+                    failed_rows[i] = static_cast<int8_t>(progress.overflowed ? evaluated + 1 : 0);
+                    for (int row = 0; row < 4; ++row) {
+                        const bool written = row < evaluated;
+                        win_points[4 * i + row] = written ? results[row].WinPoints : 0;
+                        loss_points[4 * i + row] = written ? results[row].LossPoints : 0;
+                        win_percent[4 * i + row] = written ? results[row].WinPercent : 0;
+                    }
+                    completed += outcomes[i] == VANTREL_LADDER_COMPLETED;
+                    continue;
+                }
+            }
+            // The rest, as a batch's sheet of these integers runs.
             vantrel_ladder_sheet sheet{};
             for (int row = 0; row < 4; ++row) {
                 sheet.rating[row] = ratings[4 * i + row];
