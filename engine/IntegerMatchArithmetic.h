@@ -60,7 +60,7 @@ inline Value Add(Value a, Value b) {
     if (distance > 64) return a;
     // Exactly, b aligned under a's significand (no bit of b is lost).
     const Wide x = static_cast<Wide>(a.m) << 64;
-    Wide sum = x + ((static_cast<Wide>(b.m) << 64) >> distance);
+    Wide sum = x + wide::ShiftRight(static_cast<Wide>(b.m) << 64, distance);
     int q = a.q;
     if (sum < x) {
         // Carried out of 128 bits: one place down. The bit shifted out is
@@ -89,7 +89,7 @@ LADDER_STEP Wide ToSum(Value t) {
 
 LADDER_STEP Value FromSum(Wide x) {
     const int zeros = wide::LeadingZeros(x);
-    return {static_cast<std::uint64_t>((x << zeros) >> 64), kSumUnit + 64 - zeros};
+    return {static_cast<std::uint64_t>(wide::ShiftLeft(x, zeros) >> 64), kSumUnit + 64 - zeros};
 }
 
 // t1 + t2 + ... + t6, added from left to right, each sum rounded.

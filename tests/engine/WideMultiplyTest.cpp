@@ -1,5 +1,6 @@
-// The product from the halves that WebAssembly builds use is the machine's
-// 128-bit product, for edge words and random ones.
+// The product from the halves and the shifts on the words that WebAssembly
+// builds use are the machine's 128-bit product and shifts, for edge words
+// and random ones.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +33,18 @@ TEST(WideMultiply, HalvesGiveTheWholeProduct) {
     }
     static_assert(MultiplyHalves(~std::uint64_t{0}, ~std::uint64_t{0}) ==
                   static_cast<Wide>(~std::uint64_t{0}) * ~std::uint64_t{0});
+}
+
+TEST(WideMultiply, ShiftsOnTheWordsAreTheWholeShifts) {
+    std::mt19937_64 random(8);
+    std::vector<Wide> values = {0, 1, ~Wide{0}, Wide{1} << 127, (Wide{1} << 64) - 1, Wide{1} << 64};
+    for (int i = 0; i < 2000; ++i) values.push_back((static_cast<Wide>(random()) << 64) | random());
+    for (const Wide n : values)
+        for (int shift = 0; shift < 128; ++shift) {
+            EXPECT_TRUE(ShiftRightWords(n, shift) == n >> shift) << shift;
+            EXPECT_TRUE(ShiftLeftWords(n, shift) == n << shift) << shift;
+        }
+    static_assert(ShiftRightWords(~Wide{0}, 65) == ~Wide{0} >> 65 && ShiftLeftWords(~Wide{0}, 63) == ~Wide{0} << 63);
 }
 
 }  // namespace
