@@ -1,6 +1,8 @@
 #include "JsonLineProcessor.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,39 @@ bool HoldsSurrogate(std::string_view text) {
     for (std::size_t at = text.find('\xED'); at != std::string_view::npos; at = text.find('\xED', at + 1))
         if (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0xA0) return true;
     return false;
+}
+
+// A sheet whose four ratings convert, answered in numbers: its match alone,
+// without the texts a full run writes. Returns false, out untouched, for any
+// other sheet, and for one whose arithmetic fails, whose answer the full run
+// gives.
+bool AppendMatchNumbers(const SheetInput& input, std::string& out) {
+    Ratings ratings;
+    SeatStatuses statuses;
+    for (int row = 0; row < 4; ++row) {
+        const std::optional<std::int32_t> rating = ConvertRating(input.ratingTexts[row]);
+        if (!rating) return false;
+        ratings[row] = *rating;
+        statuses[row] = input.statuses[row];
+    }
+    SeatResults results;
+    MatchProgress progress;
+    try {
+        progress = EvaluateMatch(ratings, statuses, results);
+    } catch (const Failure&) {
+        return false;
+    }
+    if (progress.overflowed) return false;
+    // Seats are rows, evaluated from row 1 on; the numbers need no texts.
+    static const RatingSheet kNoTexts;
+    RowsWritten written{};
+    for (int row = 0; row < progress.evaluated; ++row) written[row] = true;
+    AppendRowsAndError(out,
+                       SheetRun{kNoTexts, written, results,
+                                progress.evaluated ? RunOutcome::Completed : RunOutcome::NoRowEvaluated, 0,
+                                std::nullopt},
+                       RowForm::Numbers);
+    return true;
 }
 
 }  // namespace
@@ -287,7 +322,8 @@ bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t line
     out += '{';
     const bool valid = ReadLine(line, length, out);
     if (valid) {
-        runner_.Run(events_->input, [this, &out](const SheetRun& run) { AppendRowsAndError(out, run, form_); });
+        if (form_ != RowForm::Numbers || !AppendMatchNumbers(events_->input, out))
+            runner_.Run(events_->input, [this, &out](const SheetRun& run) { AppendRowsAndError(out, run, form_); });
     } else {
         out.resize(start);
         AppendInvalidObject(out, lineNumber, events_->problem);

@@ -43,7 +43,7 @@ LADDER_STEP Value RoundToHigh(std::uint64_t high, std::uint64_t low, int q) {
 LADDER_STEP Value Multiply(Value a, Value b) {
     // The exact product lies in [2^126, 2^128): one place to normalise when
     // its top bit is clear, done without a branch (either case is common).
-    const Wide p = static_cast<Wide>(a.m) * b.m;
+    const Wide p = wide::MultiplyWords(a.m, b.m);
     auto high = static_cast<std::uint64_t>(p >> 64);
     auto low = static_cast<std::uint64_t>(p);
     const std::uint64_t shift = (high >> 63) ^ 1;
@@ -60,7 +60,7 @@ inline Value Add(Value a, Value b) {
     if (distance > 64) return a;
     // Exactly, b aligned under a's significand (no bit of b is lost).
     const Wide x = static_cast<Wide>(a.m) << 64;
-    Wide sum = x + ((static_cast<Wide>(b.m) << 64) >> distance);
+    Wide sum = x + wide::ShiftRight(static_cast<Wide>(b.m) << 64, distance);
     int q = a.q;
     if (sum < x) {
         // Carried out of 128 bits: one place down. The bit shifted out is
@@ -89,7 +89,7 @@ LADDER_STEP Wide ToSum(Value t) {
 
 LADDER_STEP Value FromSum(Wide x) {
     const int zeros = wide::LeadingZeros(x);
-    return {static_cast<std::uint64_t>((x << zeros) >> 64), kSumUnit + 64 - zeros};
+    return {static_cast<std::uint64_t>(wide::ShiftLeft(x, zeros) >> 64), kSumUnit + 64 - zeros};
 }
 
 // t1 + t2 + ... + t6, added from left to right, each sum rounded.
@@ -120,15 +120,16 @@ LADDER_STEP RowResult IntegerSeatResult(Value c, std::int32_t k) {
         // is the even significand); exact when c >= 1/2.
         const int shift = -c.q - 64;
         const std::uint64_t j = shift == 0 ? c.m : wide::NearestShift(c.m, shift);
-        const Wide u = (Wide{1} << 64) - j;
-        winPoints = TruncatedToInt32(RoundTo64Bits(u * scale), 64);
+        // (2^64 - j) x k, j up to 2^64 - 1 and k small: no 128-bit factor.
+        const Wide u = (static_cast<Wide>(scale) << 64) - wide::MultiplyWords(j, scale);
+        winPoints = TruncatedToInt32(RoundTo64Bits(u), 64);
     } else {
         // 1 <= c < 2: 1 - c = -(m - 2^63) x 2^-63, exact, zero or negative.
-        const Wide n = c.m - kTopBit;
-        winPoints = -TruncatedToInt32(RoundTo64Bits(n * scale), 63);
+        const std::uint64_t n = c.m - kTopBit;
+        winPoints = -TruncatedToInt32(RoundTo64Bits(wide::MultiplyWords(n, scale)), 63);
     }
-    return Row(winPoints, TruncatedToInt32(RoundTo64Bits(static_cast<Wide>(c.m) * scale), -c.q),
-               static_cast<std::int32_t>(wide::NearestShift(RoundTo64Bits(static_cast<Wide>(c.m) * 100), -c.q)));
+    return Row(winPoints, TruncatedToInt32(RoundTo64Bits(wide::MultiplyWords(c.m, scale)), -c.q),
+               static_cast<std::int32_t>(wide::NearestShift(RoundTo64Bits(wide::MultiplyWords(c.m, 100)), -c.q)));
 }
 
 LADDER_STEP constexpr Value ValueOf(Entry e) { return {e.significand, e.exponent - kExtendedBias - 63}; }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cfenv>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -77,6 +78,60 @@ private:
     std::array<ladder::DecimalText, 4> numbers_{ladder::DecimalText(0), ladder::DecimalText(0),
                                                  ladder::DecimalText(0), ladder::DecimalText(0)};
 };
+
+// A sheet of four integer ratings in a batch, without texts: the match
+// alone. Returns false where only the text run gives the outcome: a rating
+// whose decimal text does not convert (INT32_MIN), or a failure other than
+// an overflow.
+bool RunIntegers(const vantrel_ladder_sheet& input, vantrel_ladder_summary& out) {
+    ladder::Ratings ratings;
+    ladder::SeatStatuses statuses;
+    for (int row = 0; row < 4; ++row) {
+        if (input.rating_text[row] || input.rating[row] == INT32_MIN) return false;
+        ratings[row] = input.rating[row];
+        statuses[row] = input.status[row] ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+    }
+    ladder::SeatResults results;
+    ladder::MatchProgress progress;
+    try {
+        progress = ladder::EvaluateMatch(ratings, statuses, results);
+    } catch (const ladder::Failure&) {
+        return false;
+    }
+    // Seats are rows, evaluated from row 1 on.
+    for (int row = 0; row < progress.evaluated; ++row) {
+        out.win_points[row] = results[row].WinPoints;
+        out.loss_points[row] = results[row].LossPoints;
+        out.win_percent[row] = results[row].WinPercent;
+    }
+    out.rows_written = static_cast<uint8_t>((1U << progress.evaluated) - 1);
+    if (progress.overflowed) {
+        out.outcome = VANTREL_LADDER_FLOAT_OVERFLOW;
+        out.failed_row = static_cast<int8_t>(progress.evaluated + 1);
+    } else {
+        out.outcome = progress.evaluated ? VANTREL_LADDER_COMPLETED : VANTREL_LADDER_NO_ROW_EVALUATED;
+    }
+    return true;
+}
+
+// A valid sheet's summary, out cleared before: the match alone where it can,
+// else the whole run.
+void RunSummary(Runner& runner, const vantrel_ladder_sheet& sheet, vantrel_ladder_summary& out) {
+    if (RunIntegers(sheet, out)) return;
+    out = vantrel_ladder_summary{};
+    runner.Run(sheet, [&](const ladder::SheetRun& run) {
+        out.outcome = static_cast<int8_t>(OutcomeCode(run.outcome));
+        out.rows_written = static_cast<uint8_t>(WrittenBits(run.written));
+        out.failed_row = static_cast<int8_t>(run.failedRow);
+        for (int row = 0; row < 4; ++row) {
+            if (!run.written[row]) continue;
+            const ladder::RowResult& numbers = run.results[row];
+            out.win_points[row] = numbers.WinPoints;
+            out.loss_points[row] = numbers.LossPoints;
+            out.win_percent[row] = numbers.WinPercent;
+        }
+    });
+}
 
 void CopyText(char* target, std::size_t capacity, std::string_view text) {
     const std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
@@ -164,21 +219,82 @@ ptrdiff_t vantrel_ladder_process_many(const vantrel_ladder_sheet* sheets, size_t
                 out.outcome = VANTREL_LADDER_INVALID_ARGUMENT;
                 continue;
             }
-            int outcome = VANTREL_LADDER_OTHER_FAILURE;
-            runner.Run(sheets[i], [&](const ladder::SheetRun& run) {
-                outcome = OutcomeCode(run.outcome);
-                out.outcome = static_cast<int8_t>(outcome);
-                out.rows_written = static_cast<uint8_t>(WrittenBits(run.written));
-                out.failed_row = static_cast<int8_t>(run.failedRow);
-                for (int row = 0; row < 4; ++row) {
-                    if (!run.written[row]) continue;
-                    const ladder::RowResult& numbers = run.results[row];
-                    out.win_points[row] = numbers.WinPoints;
-                    out.loss_points[row] = numbers.LossPoints;
-                    out.win_percent[row] = numbers.WinPercent;
+            RunSummary(runner, sheets[i], out);
+            completed += out.outcome == VANTREL_LADDER_COMPLETED;
+        }
+    } catch (const std::bad_alloc&) {
+        return -2;
+    } catch (...) {
+        return -3;
+    }
+    return completed;
+}
+
+ptrdiff_t vantrel_ladder_process_columns(const int32_t* ratings, const int32_t* statuses, size_t count,
+                                         int8_t* outcomes, uint8_t* rows_written, int8_t* failed_rows,
+                                         int32_t* win_points, int32_t* loss_points, int32_t* win_percent) {
+    if (count == 0) return 0;
+    if (!ratings || !outcomes || !rows_written || !failed_rows || !win_points || !loss_points || !win_percent)
+        return -1;
+    ptrdiff_t completed = 0;
+    try {
+        CalculatorEnvironment environment;
+        Runner runner;
+        for (size_t i = 0; i < count; ++i) {
+            // Straight from the columns to the match, nothing made between.
+            ladder::Ratings match;
+            ladder::SeatStatuses seatStatuses;
+            bool plain = true;
+            for (int row = 0; row < 4; ++row) {
+                const int32_t rating = ratings[4 * i + row];
+                const int32_t status = statuses ? statuses[4 * i + row] : 0;
+                plain &= rating != INT32_MIN && (status == 0 || status == 1);
+                match[row] = rating;
+                seatStatuses[row] = status ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
+            }
+            if (plain) {
+                ladder::SeatResults results;
+                ladder::MatchProgress progress;
+                try {
+                    progress = ladder::EvaluateMatch(match, seatStatuses, results);
+                } catch (const ladder::Failure&) {
+                    plain = false;
                 }
-            });
-            completed += outcome == VANTREL_LADDER_COMPLETED;
+                if (plain) {
+                    const int evaluated = progress.evaluated;
+                    outcomes[i] = static_cast<int8_t>(progress.overflowed ? VANTREL_LADDER_FLOAT_OVERFLOW
+                                                      : evaluated         ? VANTREL_LADDER_COMPLETED
+                                                                          : VANTREL_LADDER_NO_ROW_EVALUATED);
+                    rows_written[i] = static_cast<uint8_t>((1U << evaluated) - 1);
+                    failed_rows[i] = static_cast<int8_t>(progress.overflowed ? evaluated + 1 : 0);
+                    for (int row = 0; row < 4; ++row) {
+                        const bool written = row < evaluated;
+                        win_points[4 * i + row] = written ? results[row].WinPoints : 0;
+                        loss_points[4 * i + row] = written ? results[row].LossPoints : 0;
+                        win_percent[4 * i + row] = written ? results[row].WinPercent : 0;
+                    }
+                    completed += outcomes[i] == VANTREL_LADDER_COMPLETED;
+                    continue;
+                }
+            }
+            // The rest, as a batch's sheet of these integers runs.
+            vantrel_ladder_sheet sheet{};
+            for (int row = 0; row < 4; ++row) {
+                sheet.rating[row] = ratings[4 * i + row];
+                sheet.status[row] = statuses ? statuses[4 * i + row] : 0;
+            }
+            vantrel_ladder_summary out{};
+            if (IsValidSheet(sheet)) RunSummary(runner, sheet, out);
+            else out.outcome = VANTREL_LADDER_INVALID_ARGUMENT;
+            outcomes[i] = out.outcome;
+            rows_written[i] = out.rows_written;
+            failed_rows[i] = out.failed_row;
+            for (int row = 0; row < 4; ++row) {
+                win_points[4 * i + row] = out.win_points[row];
+                loss_points[4 * i + row] = out.loss_points[row];
+                win_percent[4 * i + row] = out.win_percent[row];
+            }
+            completed += out.outcome == VANTREL_LADDER_COMPLETED;
         }
     } catch (const std::bad_alloc&) {
         return -2;

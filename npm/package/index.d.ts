@@ -61,14 +61,27 @@ export class ManyResults {
   /** An Outcome per sheet: 0 completed, 1 conversion failure, 2 overflow, 4 no row evaluated. */
   readonly outcome: Int8Array;
   readonly failedRow: Int8Array;
-  /** The failure's message, or for no row evaluated ladder-calc's words for it; null when completed. */
-  readonly messages: (string | null)[];
+  /**
+   * The failure's message, or for no row evaluated ladder-calc's words for it; null when completed.
+   * The whole array is null for sheets given as columns, unless options.messages was true.
+   */
+  readonly messages: (string | null)[] | null;
   readonly length: number;
   rows(index: number): Result['rows'];
 }
 
+/** Integer typed arrays that statuses given as columns may come in. */
+export type StatusColumns = Int8Array | Uint8Array | Uint8ClampedArray | Int16Array | Uint16Array | Int32Array | Uint32Array;
+
 /** Runs many sheets; failures are in the result, not thrown. */
 export function processMany(ratings: Rating[][], statuses?: (Status[] | null)[] | null): ManyResults;
+/**
+ * Runs many sheets given as columns, fastest: four integer ratings a sheet
+ * (sheet i's row r at 4 * i + r) and as many statuses, 0 or 1 (null: all 0).
+ * No object per sheet; messages only when options.messages is true.
+ */
+export function processMany(ratings: Int32Array, statuses?: StatusColumns | null,
+  options?: { messages?: boolean }): ManyResults;
 
 /** A season refused: the game (or carried-over player) that breaks a rule, named in the message. */
 export class SeasonError extends LadderError {

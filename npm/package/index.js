@@ -207,17 +207,22 @@ export function processSheet(ratings, statuses) {
 /**
  * Runs many sheets: ratings an array of sheets' ratings (each as for
  * processSheet), statuses null or one entry per sheet (an array of 0 and 1,
- * or null). Failures do not throw: they are in the result, whose arrays hold
- * four entries per sheet (sheet i's row r at 4 * i + r): written (Uint8Array,
- * 1 for a written row), win, loss, percent (Int32Array, 0 for rows not
- * written); one per sheet: outcome (Int8Array, an Outcome: 0 completed,
- * 1 conversion failure, 2 overflow, 4 no row evaluated), failedRow
- * (Int8Array, 1 to 4 or 0) and messages (the failure's message, or for a
- * sheet without a row evaluated ladder-calc's words for it, else null).
- * rows(i) gives sheet i's rows as processSheet would.
+ * or null). Or, fastest, the sheets as columns of integers: ratings an
+ * Int32Array of four ratings a sheet (sheet i's row r at 4 * i + r, 0 for an
+ * empty seat), statuses null or an integer typed array (Uint8Array,
+ * Int32Array, ...) laid out alike; no object is made per sheet then, and
+ * messages is null unless options.messages is true. Failures do not throw:
+ * they are in the result, whose arrays hold four entries per sheet (sheet
+ * i's row r at 4 * i + r): written (Uint8Array, 1 for a written row), win,
+ * loss, percent (Int32Array, 0 for rows not written); one per sheet: outcome
+ * (Int8Array, an Outcome: 0 completed, 1 conversion failure, 2 overflow,
+ * 4 no row evaluated), failedRow (Int8Array, 1 to 4 or 0) and messages (the
+ * failure's message, or for a sheet without a row evaluated ladder-calc's
+ * words for it, else null). rows(i) gives sheet i's rows as processSheet would.
  */
-export function processMany(ratings, statuses) {
-  if (!Array.isArray(ratings)) throw new TypeError('ratings is an array of sheets');
+export function processMany(ratings, statuses, options) {
+  if (ratings instanceof Int32Array) return processColumns(ratings, statuses, options);
+  if (!Array.isArray(ratings)) throw new TypeError('ratings is an array of sheets, or an Int32Array');
   if (statuses !== undefined && statuses !== null) {
     if (!Array.isArray(statuses)) throw new TypeError('statuses is an array of sheets\' statuses');
     if (statuses.length !== ratings.length) throw new RangeError('as many sheets of statuses as of ratings');
@@ -264,9 +269,86 @@ export function processMany(ratings, statuses) {
   }
 }
 
+const INTEGER_ARRAYS = [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array, Int32Array, Uint32Array];
+
+// The sheets as columns: copied into the engine's memory whole, run there by
+// the library's column entry point, and the answers copied out whole.
+function processColumns(ratings, statuses, options) {
+  if (ratings.length % 4 !== 0) throw new RangeError('four ratings a sheet');
+  const count = ratings.length / 4;
+  const hasStatuses = statuses !== undefined && statuses !== null;
+  if (hasStatuses) {
+    if (!INTEGER_ARRAYS.some((kind) => statuses instanceof kind))
+      throw new TypeError('with ratings in an Int32Array, statuses is an integer typed array');
+    if (statuses.length !== ratings.length) throw new RangeError('as many statuses as ratings');
+  }
+  // Ratings, statuses, then win, loss and percent (four int32 a sheet each),
+  // then outcome, rows written and failed row (a byte a sheet each).
+  const block = engine._malloc(80 * count + 3 * count + 1);
+  if (!block) throw new RangeError('out of memory');
+  try {
+    const ratingsAt = block, statusesAt = block + 16 * count;
+    const winAt = block + 32 * count, lossAt = block + 48 * count, percentAt = block + 64 * count;
+    const outcomeAt = block + 80 * count, writtenAt = outcomeAt + count, failedAt = writtenAt + count;
+    engine.HEAP32.set(ratings, ratingsAt >> 2);
+    if (hasStatuses) engine.HEAP32.set(statuses, statusesAt >> 2);
+    const done = engine._vantrel_ladder_process_columns(ratingsAt, hasStatuses ? statusesAt : 0, count, outcomeAt,
+      writtenAt, failedAt, winAt, lossAt, percentAt);
+    if (done === OUT_OF_MEMORY) throw new RangeError('out of memory');
+    if (done < 0) throw new RangeError('the sheets failed unexpectedly');
+    const heap8 = engine.HEAP8, heapU8 = engine.HEAPU8, heap32 = engine.HEAP32;
+    const outcome = heap8.slice(outcomeAt, outcomeAt + count);
+    const bits = heapU8.subarray(writtenAt, writtenAt + count);
+    const written = new Uint8Array(4 * count);
+    for (let i = 0; i < count; ++i) {
+      const b = bits[i];
+      if (b === 0) {
+        if (outcome[i] === INVALID_ARGUMENT) throw new RangeError(`sheet ${i + 1}: a status is 0 or 1`);
+        continue;
+      }
+      written[4 * i] = b & 1;
+      written[4 * i + 1] = (b >> 1) & 1;
+      written[4 * i + 2] = (b >> 2) & 1;
+      written[4 * i + 3] = b >> 3;
+    }
+    const result = new ManyResults(count, {
+      written,
+      win: heap32.slice(winAt >> 2, (winAt >> 2) + 4 * count),
+      loss: heap32.slice(lossAt >> 2, (lossAt >> 2) + 4 * count),
+      percent: heap32.slice(percentAt >> 2, (percentAt >> 2) + 4 * count),
+      outcome,
+      failedRow: heap8.slice(failedAt, failedAt + count),
+      messages: null,
+    });
+    if (options?.messages) {
+      // Failures are few: each one's message comes from a run of its own.
+      result.messages = new Array(count).fill(null);
+      for (let i = 0; i < count; ++i) {
+        if (outcome[i] === COMPLETED) continue;
+        const at = sheetAt >> 2;
+        for (let row = 0; row < 4; ++row) {
+          engine.HEAP32[at + row] = 0;
+          engine.HEAP32[at + 4 + row] = 0;
+          engine.HEAP32[at + 8 + row] = ratings[4 * i + row];
+          engine.HEAP32[at + 12 + row] = hasStatuses ? statuses[4 * i + row] : 0;
+        }
+        engine._vantrel_ladder_process(sheetAt, resultAt);
+        result.messages[i] = readMessage(resultAt);
+      }
+    }
+    return result;
+  } finally {
+    engine._free(block);
+  }
+}
+
 /** The results of processMany (see there). */
 export class ManyResults {
-  constructor(count) {
+  constructor(count, arrays = null) {
+    if (arrays) {
+      Object.assign(this, arrays);
+      return;
+    }
     this.written = new Uint8Array(4 * count);
     this.win = new Int32Array(4 * count);
     this.loss = new Int32Array(4 * count);

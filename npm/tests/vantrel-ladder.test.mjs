@@ -87,6 +87,63 @@ test('wrong arguments', () => {
   assert.deepEqual(processSheet(['1200', '1000']).rows[0], row(12, 37, 76));
 });
 
+test('sheets as columns, against the same sheets typed', () => {
+  // Random ratings, most near one another, some at the edges of the
+  // arithmetic (overflow, the K factor's step, INT32_MIN, empty seats).
+  let seed = 0x2545f491;
+  const next = () => {
+    seed ^= seed << 13;
+    seed ^= seed >>> 17;
+    seed ^= seed << 5;
+    return seed >>> 0;
+  };
+  const edges = [0, 1, -1, 2399, 2400, 15292, 15293, -4936, -1973200, 20000, 2147483647, -2147483647, -2147483648];
+  const count = 20000;
+  const ratings = new Int32Array(4 * count), statuses = new Uint8Array(4 * count);
+  for (let i = 0; i < count; ++i) {
+    const level = next() % 3000;
+    for (let r = 0; r < 4; ++r) {
+      const roll = next() % 8;
+      ratings[4 * i + r] = roll === 0 ? edges[next() % edges.length] : roll === 1 ? next() | 0 : level + (next() % 400);
+      statuses[4 * i + r] = next() & 1;
+    }
+    const shape = next() % 4;
+    if (shape === 0) ratings[4 * i + 2] = ratings[4 * i + 3] = 0;
+    else if (shape === 1) ratings[4 * i + 3] = 0;
+    else if (shape === 2) ratings[4 * i + 2] = 0;
+  }
+  const typed = [], typedStatuses = [];
+  for (let i = 0; i < count; ++i) {
+    typed.push(Array.from(ratings.subarray(4 * i, 4 * i + 4), String));
+    typedStatuses.push(Array.from(statuses.subarray(4 * i, 4 * i + 4)));
+  }
+  const want = processMany(typed, typedStatuses);
+  const got = processMany(ratings, statuses);
+  for (const key of ['written', 'win', 'loss', 'percent', 'outcome', 'failedRow']) {
+    assert.ok(got[key] instanceof want[key].constructor, key);
+    assert.deepEqual(got[key], want[key], key);
+  }
+  assert.equal(got.messages, null);
+  assert.equal(got.length, count);
+  assert.deepEqual(processMany(ratings, statuses, { messages: true }).messages, want.messages);
+  assert.deepEqual(got.rows(count - 1), want.rows(count - 1));
+  for (const outcome of Object.values(Outcome)) assert.ok(want.outcome.includes(outcome), `outcome ${outcome}`);
+  // Without statuses every status is 0; any integer typed array will do.
+  const zero = processMany(typed, null);
+  assert.deepEqual(processMany(ratings).win, zero.win);
+  assert.deepEqual(processMany(ratings, new Int32Array(4 * count)).percent, zero.percent);
+  assert.equal(processMany(new Int32Array(0)).length, 0);
+});
+
+test('sheets as columns, wrong arguments', () => {
+  const four = Int32Array.of(1200, 1000, 0, 0);
+  assert.throws(() => processMany(Int32Array.of(1200, 1000)), RangeError);
+  assert.throws(() => processMany(four, Float64Array.of(0, 0, 0, 0)), TypeError);
+  assert.throws(() => processMany(four, [0, 0, 0, 0]), TypeError);
+  assert.throws(() => processMany(four, Uint8Array.of(0, 0)), RangeError);
+  assert.throws(() => processMany(four, Uint8Array.of(0, 2, 0, 0)), { message: 'sheet 1: a status is 0 or 1' });
+});
+
 function referenceSheets(count, seed) {
   const tools = process.env.LADDER_SHEET_TOOLS, calc = process.env.LADDER_CALC;
   assert.ok(tools && calc, 'LADDER_SHEET_TOOLS and LADDER_CALC name the reference');

@@ -273,7 +273,9 @@ py::object Process(py::handle ratings, py::handle statuses) {
 class IntegerMatrix {
 public:
     // False, with nothing held, when the object is no buffer of integers.
-    bool Open(PyObject* object) {
+    // Ratings come as (sheets, 1 to 4), any other shape refused; statuses
+    // as (sheets, 0 to 4), any other shape left to be read as lists.
+    bool Open(PyObject* object, bool statuses = false) {
         if (!PyObject_CheckBuffer(object)) return false;
         if (PyObject_GetBuffer(object, &view_, PyBUF_STRIDED_RO | PyBUF_FORMAT) != 0) {
             PyErr_Clear();
@@ -289,6 +291,10 @@ public:
         else if (single && std::strchr("BHILQN", format[0])) signed_ = false;
         else return Close(), false;
         if (size != 1 && size != 2 && size != 4 && size != 8) return Close(), false;
+        if (statuses) {
+            if (view_.ndim != 2 || view_.shape[1] > 4) return Close(), false;
+            return true;
+        }
         if (view_.ndim != 2 || view_.shape[1] < 1 || view_.shape[1] > 4)
             throw py::value_error("an array of ratings has the shape (sheets, 1 to 4)");
         return true;
@@ -321,6 +327,22 @@ public:
                 text = std::to_string(value);
             }
             into.AddText(sheet, row, text.data(), text.size());
+        }
+    }
+
+    // Sheet i's statuses, each 0 or 1.
+    void ReadStatuses(py::ssize_t i, vantrel_ladder_sheet& sheet) const {
+        for (int row = 0; row < Rows(); ++row) {
+            const char* at = static_cast<const char*>(view_.buf) + i * view_.strides[0] + row * view_.strides[1];
+            if (signed_) {
+                const std::int64_t value = Signed(at);
+                if (value != 0 && value != 1) throw py::value_error("a status is 0 or 1, not " + std::to_string(value));
+                sheet.status[row] = static_cast<std::int32_t>(value);
+            } else {
+                const std::uint64_t value = Unsigned(at);
+                if (value > 1) throw py::value_error("a status is 0 or 1, not " + std::to_string(value));
+                sheet.status[row] = static_cast<std::int32_t>(value);
+            }
         }
     }
 
@@ -424,7 +446,12 @@ py::object ProcessMany(py::handle ratings, py::handle statuses, py::function all
         count = PySequence_Fast_GET_SIZE(fastRatings.ptr());
         ratingItems = PySequence_Fast_ITEMS(fastRatings.ptr());
     }
-    py::object statusList = AsList(statuses);
+    // Statuses in an array of integers are read where they lie, as ratings are.
+    IntegerMatrix statusArray;
+    const bool statusIntegers = statusArray.Open(statuses.ptr(), true);
+    if (statusIntegers && statusArray.Count() != count)
+        throw py::value_error("as many sheets of statuses as of ratings");
+    py::object statusList = statusIntegers ? py::object(py::none()) : AsList(statuses);
     if (!statusList.is_none()) {
         fastStatuses = py::reinterpret_steal<py::object>(
             PySequence_Fast(statusList.ptr(), "statuses must be a sequence of sheets' statuses"));
@@ -446,7 +473,8 @@ py::object ProcessMany(py::handle ratings, py::handle statuses, py::function all
             } else {
                 ReadSheet(ratingItems[i], Py_None, all, j);
             }
-            if (statusItems) ReadStatuses(statusItems[i], all.sheets[j]);
+            if (statusIntegers) statusArray.ReadStatuses(i, all.sheets[j]);
+            else if (statusItems) ReadStatuses(statusItems[i], all.sheets[j]);
         } catch (...) {
             RaiseForSheet(i);
         }

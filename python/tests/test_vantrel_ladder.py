@@ -167,6 +167,48 @@ def test_integer_arrays_and_statuses():
     assert many.written.dtype == bool and many.win.dtype == np.int32 and many.win.shape == (3, 4)
 
 
+def test_status_arrays_read_as_they_lie():
+    # Random integer sheets, edges among them (overflow, INT32_MIN, empty
+    # seats, sheets without a match): arrays of any integer type against
+    # the same sheets typed as texts, which take the whole run.
+    rng = np.random.default_rng(11)
+    n = 20000
+    edges = np.array([0, 1, -1, 2399, 2400, 15292, 15293, -4936, -1973200, 20000, 2**31 - 1, -2**31 + 1, -2**31])
+    ratings = rng.integers(0, 3000, n)[:, None] + rng.integers(0, 400, (n, 4))
+    pick = rng.integers(0, 8, (n, 4))
+    ratings = np.where(pick == 0, rng.choice(edges, (n, 4)), ratings)
+    ratings = np.where(pick == 1, rng.integers(-2**31, 2**31, (n, 4)), ratings)
+    shape = rng.integers(0, 4, n)
+    ratings[shape == 0, 2:] = 0
+    ratings[shape == 1, 3] = 0
+    ratings[shape == 2, 2] = 0
+    statuses = rng.integers(0, 2, (n, 4))
+    want = process_many([[str(r) for r in sheet] for sheet in ratings.tolist()], statuses.tolist())
+    assert {0, 1, 2, 4} <= set(want.outcome.tolist())
+    for rating_type, status_type in ((np.int64, np.int64), (np.int32, np.uint8), (np.int64, np.int8),
+                                     (np.int32, np.uint64)):
+        got = process_many(ratings.astype(rating_type), statuses.astype(status_type))
+        for name in ("written", "win", "loss", "percent", "outcome", "failed_row"):
+            assert np.array_equal(getattr(got, name), getattr(want, name)), (rating_type, status_type, name)
+        assert got.messages == want.messages
+    # Fewer columns than rows, in any order in memory; the rest 0.
+    few = np.asfortranarray(statuses[:, :2])
+    assert np.array_equal(process_many(ratings, few).win, process_many(ratings, few.tolist()).win)
+    assert np.array_equal(process_many(ratings, statuses[:, :0]).win, process_many(ratings).win)
+
+
+@pytest.mark.parametrize("statuses, error, message", [
+    (np.array([[0], [2]]), ValueError, "sheet at index 1: a status is 0 or 1, not 2"),
+    (np.array([[0], [-1]], dtype=np.int8), ValueError, "sheet at index 1: a status is 0 or 1, not -1"),
+    (np.array([[0]]), ValueError, "as many sheets of statuses as of ratings"),
+    (np.zeros((2, 5), dtype=np.int32), ValueError, "sheet at index 0: at most four statuses"),
+])
+def test_wrong_status_arrays(statuses, error, message):
+    with pytest.raises(error) as caught:
+        process_many(np.array([[1200], [1000]]), statuses)
+    assert str(caught.value) == message
+
+
 def test_callers_rounding_is_kept():
     libm = ctypes.CDLL(ctypes.util.find_library("m"))
     fe_towardzero, fe_upward = 0xC00, 0x800  # x86's values

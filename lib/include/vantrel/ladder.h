@@ -166,13 +166,30 @@ typedef struct vantrel_ladder_summary {
  * Runs count sheets, each as vantrel_ladder_process would, into summaries[i]:
  * an invalid sheet gets VANTREL_LADDER_INVALID_ARGUMENT and the others still
  * run. The failure's message of a sheet is what vantrel_ladder_process gives
- * for it. Returns the number of sheets that completed (VANTREL_LADDER_COMPLETED;
+ * for it. A sheet of four integer ratings (no rating_text) runs fastest: its
+ * match alone, without the texts. Returns the number of sheets that completed (VANTREL_LADDER_COMPLETED;
  * a sheet without a row evaluated is not counted); -1 when sheets or
  * summaries is NULL (with count above 0), -2 when memory ran out (the
  * summaries from the one that could not run on then say nothing).
  */
 VANTREL_LADDER_API ptrdiff_t vantrel_ladder_process_many(const vantrel_ladder_sheet* sheets, size_t count,
                                                          vantrel_ladder_summary* summaries);
+
+/*
+ * Runs count sheets of integer ratings given as columns, each as
+ * vantrel_ladder_process_many runs a sheet of those integers (no texts):
+ * ratings[4 * i + r] and statuses[4 * i + r] are sheet i's row r + 1
+ * (statuses NULL: every status 0). Sheet i's outcome, rows_written and
+ * failed_row go to outcomes[i], rows_written[i] and failed_rows[i], as in
+ * vantrel_ladder_summary, its rows' numbers to win_points, loss_points and
+ * win_percent[4 * i + r] (0 for a row not written); a status other than 0 or
+ * 1 makes its sheet VANTREL_LADDER_INVALID_ARGUMENT. Returns as
+ * vantrel_ladder_process_many does; -1 when a pointer but statuses is NULL.
+ */
+VANTREL_LADDER_API ptrdiff_t vantrel_ladder_process_columns(const int32_t* ratings, const int32_t* statuses,
+                                                            size_t count, int8_t* outcomes, uint8_t* rows_written,
+                                                            int8_t* failed_rows, int32_t* win_points,
+                                                            int32_t* loss_points, int32_t* win_percent);
 
 /*
  * A season: games played one after another, each the Process command on the
