@@ -9,15 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int failures = 0;
-
-#define CHECK(condition)                                                       \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                        \
-        }                                                                      \
-    } while (0)
+#include "check.h"
 
 static unsigned long long state = 0x9E3779B97F4A7C15ULL;
 
@@ -202,10 +194,6 @@ int main(void) {
     free(texts);
     free(typed);
     free(integers);
-    if (failures) {
-        fprintf(stderr, "%d checks failed\n", failures);
-        return 1;
-    }
-    printf("%d sheets alike, integers and texts\n", kSheets);
-    return 0;
+    printf("%d sheets compared, integers and texts\n", kSheets);
+    return CheckResult();
 }
