@@ -133,9 +133,10 @@ std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowRe
         const RowResult result = evaluation.EvaluateSeat(seat, sheet.Status[seat - 1]);
         const int row = seat - 1;
         if (results != nullptr) (*results)[row] = result;
-        WriteResult(sheet, row, ResultColumn::Win, sheet.WinText[row], DecimalText(result.WinPoints));
-        WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], DecimalText(result.LossPoints));
-        WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], DecimalText(result.WinPercent, "%"));
+        const auto texts = RowTexts(result);
+        WriteResult(sheet, row, ResultColumn::Win, sheet.WinText[row], texts[0]);
+        WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], texts[1]);
+        WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], texts[2]);
     }
     return std::nullopt;
 }

@@ -103,6 +103,11 @@ private:
     std::uint8_t size_ = 0;
 };
 
+// A written row's three texts as the window shows them: "12", "37", "76%".
+inline std::array<DecimalText, 3> RowTexts(const RowResult& result) {
+    return {DecimalText(result.WinPoints), DecimalText(result.LossPoints), DecimalText(result.WinPercent, "%")};
+}
+
 // Sets a short text that mostly keeps its length from run to run (a rating,
 // a result): overwritten in place, character by character, when it does,
 // without a call into the string.

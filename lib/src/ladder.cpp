@@ -158,6 +158,14 @@ void vantrel_ladder_set_text(vantrel_ladder_sheet* sheet, int row, const char* t
     sheet->rating_length[row] = text ? std::strlen(text) : 0;
 }
 
+void vantrel_ladder_row_texts(vantrel_ladder_row* row) {
+    if (!row) return;
+    const auto texts = ladder::RowTexts({row->win_points, row->loss_points, row->win_percent});
+    CopyText(row->win_text, sizeof row->win_text, texts[0]);
+    CopyText(row->loss_text, sizeof row->loss_text, texts[1]);
+    CopyText(row->prob_text, sizeof row->prob_text, texts[2]);
+}
+
 int vantrel_ladder_process(const vantrel_ladder_sheet* sheet, vantrel_ladder_result* result) {
     if (!result) return VANTREL_LADDER_INVALID_ARGUMENT;
     result->outcome = VANTREL_LADDER_INVALID_ARGUMENT;

@@ -63,10 +63,14 @@ static void RowText(const vantrel_ladder_result* result, int row, char* out, siz
     }
     const vantrel_ladder_row* r = &result->rows[row];
     snprintf(out, size, "%s %s %s", r->win_text, r->loss_text, r->prob_text);
-    /* The numbers are the texts' numbers. */
+    /* The numbers are the texts' numbers, and make the same texts again. */
     char numbers[64];
     snprintf(numbers, sizeof numbers, "%d %d %d%%", r->win_points, r->loss_points, r->win_percent);
     CHECK(strcmp(numbers, out) == 0);
+    vantrel_ladder_row again = {r->win_points, r->loss_points, r->win_percent, "x", "x", "x"};
+    vantrel_ladder_row_texts(&again);
+    CHECK(strcmp(again.win_text, r->win_text) == 0 && strcmp(again.loss_text, r->loss_text) == 0);
+    CHECK(strcmp(again.prob_text, r->prob_text) == 0);
 }
 
 static void FillSheet(vantrel_ladder_sheet* sheet, const struct Case* c) {

@@ -157,6 +157,18 @@ function readRows(resultAddress) {
   return rows;
 }
 
+// A batch row's texts, made by the engine from its numbers as a run makes
+// them (in the single result's first row, which no run is using then).
+function rowTexts(win, loss, percent) {
+  const at = resultAt + RESULT_ROWS;
+  const heap32 = engine.HEAP32;
+  heap32[at >> 2] = win;
+  heap32[(at >> 2) + 1] = loss;
+  heap32[(at >> 2) + 2] = percent;
+  engine._vantrel_ladder_row_texts(at);
+  return [textAt_(at + 12, 12), textAt_(at + 24, 12), textAt_(at + 36, 16)];
+}
+
 function readMessage(resultAddress) {
   const length = engine.HEAPU32[(resultAddress + RESULT_MESSAGE_LENGTH) >> 2];
   return fromUtf8.decode(engine.HEAPU8.subarray(resultAddress + RESULT_MESSAGE, resultAddress + RESULT_MESSAGE + length));
@@ -372,7 +384,7 @@ export class ManyResults {
         continue;
       }
       const win = this.win[k], loss = this.loss[k], percent = this.percent[k];
-      rows.push({ win, loss, percent, texts: [String(win), String(loss), `${percent}%`] });
+      rows.push({ win, loss, percent, texts: rowTexts(win, loss, percent) });
     }
     return rows;
   }

@@ -657,6 +657,15 @@ PYBIND11_MODULE(_native, m) {
           "Raises ConversionError or FloatOverflowError, each with message and rows.");
     m.def("process_many", &ProcessMany, py::arg("ratings"), py::arg("statuses"), py::arg("allocate"));
     m.def("library_version", [] { return std::string(vantrel_ladder_version()); });
+    // A batch row's texts, made from its numbers as a run makes them.
+    m.def("row_texts", [](std::int32_t win, std::int32_t loss, std::int32_t percent) {
+        vantrel_ladder_row row{};
+        row.win_points = win;
+        row.loss_points = loss;
+        row.win_percent = percent;
+        vantrel_ladder_row_texts(&row);
+        return py::make_tuple(py::str(row.win_text), py::str(row.loss_text), py::str(row.prob_text));
+    });
     py::class_<Season>(m, "Season")
         .def(py::init<std::int32_t>(), py::arg("start"))
         .def("follow", &Season::Follow, py::arg("names"))

@@ -109,7 +109,7 @@ class ManyResults:
                 rows.append(None)
                 continue
             win, loss, percent = int(self.win[index, r]), int(self.loss[index, r]), int(self.percent[index, r])
-            rows.append(Row(win, loss, percent, (str(win), str(loss), "%d%%" % percent)))
+            rows.append(Row(win, loss, percent, _native.row_texts(win, loss, percent)))
         return rows
 
     def __repr__(self) -> str:

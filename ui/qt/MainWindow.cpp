@@ -55,7 +55,7 @@ void TForm1::BindSheetPlaces() {
     }
     const bool kindsRight = std::ranges::none_of(ratingFields_, [](auto* f) { return f == nullptr; }) &&
                             std::ranges::none_of(statusGroups_, [](auto* g) { return g == nullptr; });
-    if (bound.size() != 4 * fields.size() || !kindsRight)
+    if (bound.size() != static_cast<std::size_t>(4 * fields.size()) || !kindsRight)
         throw std::logic_error("the window description does not bind every sheet field");
 }
 

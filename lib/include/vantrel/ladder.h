@@ -116,6 +116,10 @@ typedef struct vantrel_ladder_row {
     char prob_text[16];  /* e.g. "76%" */
 } vantrel_ladder_row;
 
+/* Writes the three texts of a row from its numbers, as a run writes them:
+   for the rows a batch gives as numbers alone. NULL: nothing. */
+VANTREL_LADDER_API void vantrel_ladder_row_texts(vantrel_ladder_row* row);
+
 /* The longest message in bytes (4096 characters of up to four bytes) and the
    room its buffers have: the message, a final "." and a NUL. */
 #define VANTREL_LADDER_MESSAGE_MAX 16384
