@@ -187,11 +187,8 @@ void RunMatchesWithTexts(benchmark::State& state, bool group) {
             for (const char c : text) *end++ = c;
             *end++ = ' ';
         };
-        for (int row = 0; row < progress.evaluated; ++row) {
-            put(ladder::DecimalText(results[row].WinPoints));
-            put(ladder::DecimalText(results[row].LossPoints));
-            put(ladder::DecimalText(results[row].WinPercent, "%"));
-        }
+        for (int row = 0; row < progress.evaluated; ++row)
+            for (const ladder::DecimalText& text : ladder::RowTexts(results[row])) put(text);
         benchmark::DoNotOptimize(out.data());
         benchmark::DoNotOptimize(end);
     }

@@ -38,11 +38,11 @@ bool HoldsSurrogate(std::string_view text) {
     return false;
 }
 
-// A sheet whose four ratings convert, answered in numbers: its match alone,
-// without the texts a full run writes. Returns false, out untouched, for any
-// other sheet, and for one whose arithmetic fails, whose answer the full run
-// gives.
-bool AppendMatchNumbers(const SheetInput& input, std::string& out) {
+// A sheet whose four ratings convert: its match alone, its rows' texts made
+// only for the rows written and only when they are asked for, into texts.
+// Returns false, out untouched, for any other sheet, and for one whose
+// arithmetic fails, whose answer the full run gives.
+bool AppendMatch(const SheetInput& input, RowForm form, RatingSheet& texts, std::string& out) {
     Ratings ratings;
     SeatStatuses statuses;
     for (int row = 0; row < 4; ++row) {
@@ -59,15 +59,21 @@ bool AppendMatchNumbers(const SheetInput& input, std::string& out) {
         return false;
     }
     if (progress.overflowed) return false;
-    // Seats are rows, evaluated from row 1 on; the numbers need no texts.
-    static const RatingSheet kNoTexts;
+    // Seats are rows, evaluated from row 1 on.
     RowsWritten written{};
-    for (int row = 0; row < progress.evaluated; ++row) written[row] = true;
+    for (int row = 0; row < progress.evaluated; ++row) {
+        written[row] = true;
+        if (form != RowForm::Texts) continue;
+        const auto rowTexts = RowTexts(results[row]);
+        ReplaceText(texts.WinText[row], rowTexts[0]);
+        ReplaceText(texts.LossText[row], rowTexts[1]);
+        ReplaceText(texts.ProbText[row], rowTexts[2]);
+    }
     AppendRowsAndError(out,
-                       SheetRun{kNoTexts, written, results,
+                       SheetRun{texts, written, results,
                                 progress.evaluated ? RunOutcome::Completed : RunOutcome::NoRowEvaluated, 0,
                                 std::nullopt},
-                       RowForm::Numbers);
+                       form);
     return true;
 }
 
@@ -322,7 +328,7 @@ bool JsonLineProcessor::Process(char* line, std::size_t length, std::size_t line
     out += '{';
     const bool valid = ReadLine(line, length, out);
     if (valid) {
-        if (form_ != RowForm::Numbers || !AppendMatchNumbers(events_->input, out))
+        if (!AppendMatch(events_->input, form_, matchTexts_, out))
             runner_.Run(events_->input, [this, &out](const SheetRun& run) { AppendRowsAndError(out, run, form_); });
     } else {
         out.resize(start);

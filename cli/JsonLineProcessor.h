@@ -36,6 +36,8 @@ private:
     rapidjson::Reader reader_;
     std::unique_ptr<LineEvents> events_;
     SheetRunner runner_;
+    // The texts of the rows a match alone wrote (see Process).
+    RatingSheet matchTexts_;
     RowForm form_;
     bool plainShortcut_;
 };
