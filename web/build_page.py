@@ -397,7 +397,9 @@ def page(main, about, styles, icon_name, application_title, bare, description=No
                  f'<meta name="theme-color" content="{background}">',
                  '<link rel="apple-touch-icon" href="icon-192.png">']
     if not bare:
-        head += ['<script src="ladder-engine.js" defer></script>', '<script src="ladder.js" defer></script>']
+        # The engine's script as soon as it arrives: its module compiles while
+        # the page is parsed and laid out.
+        head += ['<script src="ladder-engine.js" async></script>', '<script src="ladder.js" defer></script>']
     body = [
         "</head>",
         "<body>",
@@ -434,15 +436,28 @@ def write(path, data):
         f.write(data)
 
 
-def engine_script(glue_path, wasm_path, name):
+def engine_script(glue_path, wasm_path, name, started=None):
     """The glue and the module's bytes (in the global `name`) in one classic
     script: no fetch, so the page also runs from a folder (file://), where
-    browsers refuse fetches."""
+    browsers refuse fetches. With `started`, the script instead starts the
+    module at once, while the page is still being parsed, and leaves the
+    promise of it in that global (named by `name`, the factory)."""
     with open(glue_path, encoding="utf-8") as f:
         glue = f.read()
     with open(wasm_path, "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
-    return glue.rstrip() + f'\nvar {name} = "{wasm}";\n'
+    if not started:
+        return glue.rstrip() + f'\nvar {name} = "{wasm}";\n'
+    return glue.rstrip() + (
+        f'\nvar {started} = (function (text) {{\n'
+        '  var bytes = typeof Uint8Array.fromBase64 === "function" ? Uint8Array.fromBase64(text) : null;\n'
+        '  if (!bytes) {\n'
+        '    var binary = atob(text);\n'
+        '    bytes = new Uint8Array(binary.length);\n'
+        '    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);\n'
+        '  }\n'
+        f'  return {name}({{ wasmBinary: bytes }});\n'
+        f'}})("{wasm}");\n')
 
 
 def main():
@@ -486,7 +501,8 @@ def main():
               page(main_window, about, styles, icon_name, args.title, bare=False, description=description))
         shutil.copyfile(args.script, os.path.join(out, "ladder.js"))
         shutil.copyfile(args.season_worker, os.path.join(out, "season-worker.js"))
-        write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm, "ladderEngineWasm"))
+        write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm, "createLadderEngine",
+                                                                      started="ladderEngine"))
         write(os.path.join(out, "season-engine.js"), engine_script(args.season_glue, args.season_wasm, "seasonEngineWasm"))
     if WINDOW_WIDTH_MARK not in stylesheet:
         parser.error(f"{args.stylesheet} has no {WINDOW_WIDTH_MARK}")

@@ -22,11 +22,17 @@
     return bytes;
   }
 
-  // The module's bytes come with ladder-engine.js: compiling them fetches nothing.
+  // ladder-engine.js starts its module as it arrives (it holds the module's
+  // bytes: compiling them fetches nothing), before or after this script.
   const engineReady = (async () => {
-    const wasmBinary = decodeBase64(globalThis.ladderEngineWasm);
-    globalThis.ladderEngineWasm = null;
-    engine = await globalThis.createLadderEngine({ wasmBinary });
+    if (!globalThis.ladderEngine) {
+      await new Promise((resolve, reject) => {
+        const script = document.querySelector('script[src="ladder-engine.js"]');
+        script.addEventListener('load', resolve);
+        script.addEventListener('error', () => reject(new Error('ladder-engine.js did not load')));
+      });
+    }
+    engine = await globalThis.ladderEngine;
     return engine;
   })();
 

@@ -54,9 +54,7 @@ assert.equal(nativeLines.length, inputLines.length, 'the native program answers 
 
 // The page's engine, loaded as the page loads it: a classic script, its bytes inside.
 vm.runInThisContext(readFileSync(engineJs, 'utf8'), { filename: engineJs });
-const engine = await globalThis.createLadderEngine({
-  wasmBinary: Buffer.from(globalThis.ladderEngineWasm, 'base64'),
-});
+const engine = await globalThis.ladderEngine;
 const encoder = new TextEncoder();
 
 // The error box's text: the message, and "." unless it is empty or its last
