@@ -59,20 +59,14 @@ bool AppendMatch(const SheetInput& input, RowForm form, RatingSheet& texts, std:
         return false;
     }
     if (progress.overflowed) return false;
-    // Seats are rows, evaluated from row 1 on.
-    RowsWritten written{};
-    for (int row = 0; row < progress.evaluated; ++row) {
-        written[row] = true;
-        if (form != RowForm::Texts) continue;
+    const MatchRun match = MatchRunOf(progress);
+    for (int row = 0; form == RowForm::Texts && row < progress.evaluated; ++row) {
         const auto rowTexts = RowTexts(results[row]);
         ReplaceText(texts.WinText[row], rowTexts[0]);
         ReplaceText(texts.LossText[row], rowTexts[1]);
         ReplaceText(texts.ProbText[row], rowTexts[2]);
     }
-    AppendRowsAndError(out,
-                       SheetRun{texts, written, results,
-                                progress.evaluated ? RunOutcome::Completed : RunOutcome::NoRowEvaluated, 0,
-                                std::nullopt},
+    AppendRowsAndError(out, SheetRun{texts, match.written, results, match.outcome, match.failedRow, std::nullopt},
                        form);
     return true;
 }

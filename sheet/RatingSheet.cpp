@@ -121,23 +121,40 @@ const std::string& RatingSheet::ResultText(int rowIndex, ResultColumn column) co
     throw std::invalid_argument("unknown result column");
 }
 
+namespace {
+
+void WriteRow(RatingSheet& sheet, int row, const RowResult& result, RowResults* results) {
+    if (results != nullptr) (*results)[row] = result;
+    const auto texts = RowTexts(result);
+    WriteResult(sheet, row, ResultColumn::Win, sheet.WinText[row], texts[0]);
+    WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], texts[1]);
+    WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], texts[2]);
+}
+
+}  // namespace
+
 std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results) {
     Ratings ratings{};
     for (int row = 0; row < 4; ++row)
         if (!Convert(sheet.RatingText[row], ratings[row])) return ConversionError(sheet.RatingText[row], row + 1);
 
-    const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
-    // One evaluation for the whole run: what seats share is worked out once.
-    MatchEvaluation evaluation(mode, ratings);
-    for (const int seat : EvaluatedSeats(mode, ratings)) {
-        const RowResult result = evaluation.EvaluateSeat(seat, sheet.Status[seat - 1]);
-        const int row = seat - 1;
-        if (results != nullptr) (*results)[row] = result;
-        const auto texts = RowTexts(result);
-        WriteResult(sheet, row, ResultColumn::Win, sheet.WinText[row], texts[0]);
-        WriteResult(sheet, row, ResultColumn::Loss, sheet.LossText[row], texts[1]);
-        WriteResult(sheet, row, ResultColumn::Prob, sheet.ProbText[row], texts[2]);
+    // The whole match at once (seats are rows, from row 1 on), then its rows
+    // written in order, then its overflow, if it had one.
+    SeatResults seats;
+    MatchProgress progress;
+    try {
+        progress = EvaluateMatch(ratings, sheet.Status, seats);
+    } catch (const Failure&) {
+        // Any other failure of the arithmetic: seat by seat, so that the rows
+        // before the failing one are written before it is thrown.
+        const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
+        MatchEvaluation evaluation(mode, ratings);
+        for (const int seat : EvaluatedSeats(mode, ratings))
+            WriteRow(sheet, seat - 1, evaluation.EvaluateSeat(seat, sheet.Status[seat - 1]), results);
+        throw;  // the failure did not come back seat by seat: still the run's
     }
+    for (int row = 0; row < progress.evaluated; ++row) WriteRow(sheet, row, seats[row], results);
+    if (progress.overflowed) throw FloatOverflowError();
     return std::nullopt;
 }
 

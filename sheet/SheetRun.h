@@ -46,6 +46,23 @@ struct SheetRun {
     std::string ErrorBoxText() const { return failure ? FailureDisplayText(*failure) : std::string(); }
 };
 
+// A match evaluated alone (EvaluateMatch, the batches' way), told as a run
+// of its sheet tells it: seats are rows, evaluated from row 1 on, and an
+// overflow stops the run at the row after the last one written.
+struct MatchRun {
+    RunOutcome outcome;
+    RowsWritten written;
+    int failedRow;
+};
+inline MatchRun MatchRunOf(const MatchProgress& progress) {
+    MatchRun run{progress.overflowed    ? RunOutcome::FloatOverflow
+                 : progress.evaluated ? RunOutcome::Completed
+                                      : RunOutcome::NoRowEvaluated,
+                 {}, progress.overflowed ? progress.evaluated + 1 : 0};
+    for (int row = 0; row < progress.evaluated; ++row) run.written[row] = true;
+    return run;
+}
+
 // How a written row is put out: its texts as the window shows them
 // ("12", "37", "76%"), or its numbers (12, 37, 76).
 enum class RowForm { Texts, Numbers };

@@ -98,19 +98,15 @@ bool RunIntegers(const vantrel_ladder_sheet& input, vantrel_ladder_summary& out)
     } catch (const ladder::Failure&) {
         return false;
     }
-    // Seats are rows, evaluated from row 1 on.
+    const ladder::MatchRun run = ladder::MatchRunOf(progress);
     for (int row = 0; row < progress.evaluated; ++row) {
         out.win_points[row] = results[row].WinPoints;
         out.loss_points[row] = results[row].LossPoints;
         out.win_percent[row] = results[row].WinPercent;
     }
-    out.rows_written = static_cast<uint8_t>((1U << progress.evaluated) - 1);
-    if (progress.overflowed) {
-        out.outcome = VANTREL_LADDER_FLOAT_OVERFLOW;
-        out.failed_row = static_cast<int8_t>(progress.evaluated + 1);
-    } else {
-        out.outcome = progress.evaluated ? VANTREL_LADDER_COMPLETED : VANTREL_LADDER_NO_ROW_EVALUATED;
-    }
+    out.outcome = static_cast<int8_t>(OutcomeCode(run.outcome));
+    out.rows_written = static_cast<uint8_t>(WrittenBits(run.written));
+    out.failed_row = static_cast<int8_t>(run.failedRow);
     return true;
 }
 
@@ -269,14 +265,12 @@ ptrdiff_t vantrel_ladder_process_columns(const int32_t* ratings, const int32_t* 
                     plain = false;
                 }
                 if (plain) {
-                    const int evaluated = progress.evaluated;
-                    outcomes[i] = static_cast<int8_t>(progress.overflowed ? VANTREL_LADDER_FLOAT_OVERFLOW
-                                                      : evaluated         ? VANTREL_LADDER_COMPLETED
-                                                                          : VANTREL_LADDER_NO_ROW_EVALUATED);
-                    rows_written[i] = static_cast<uint8_t>((1U << evaluated) - 1);
-                    failed_rows[i] = static_cast<int8_t>(progress.overflowed ? evaluated + 1 : 0);
+                    const ladder::MatchRun run = ladder::MatchRunOf(progress);
+                    outcomes[i] = static_cast<int8_t>(OutcomeCode(run.outcome));
+                    rows_written[i] = static_cast<uint8_t>(WrittenBits(run.written));
+                    failed_rows[i] = static_cast<int8_t>(run.failedRow);
                     for (int row = 0; row < 4; ++row) {
-                        const bool written = row < evaluated;
+                        const bool written = run.written[row];
                         win_points[4 * i + row] = written ? results[row].WinPoints : 0;
                         loss_points[4 * i + row] = written ? results[row].LossPoints : 0;
                         win_percent[4 * i + row] = written ? results[row].WinPercent : 0;
