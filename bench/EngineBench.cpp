@@ -15,6 +15,7 @@
 #include "ArithmeticEnvironment.h"
 #include "MatchEvaluation.h"
 #include "RatingSheet.h"
+#include "SheetRun.h"
 #include "WinExpectancy.h"
 
 namespace {
@@ -140,6 +141,30 @@ void BM_ProcessSheetGroup(benchmark::State& state) { RunSheets(state, true); }
 BENCHMARK(BM_ProcessSheetDuel);
 BENCHMARK(BM_ProcessSheetGroup);
 
+// Whole runs as every front end makes them: one SheetRunner, its one sheet
+// reused, each run's typed texts given to it (as the window's fields, a
+// batch line or a library call give them).
+void RunRunner(benchmark::State& state, bool group) {
+    std::vector<std::array<std::string, 4>> texts(kInputs);
+    for (std::size_t i = 0; i < kInputs; ++i) {
+        const auto& g = Groups()[i];
+        texts[i] = {std::to_string(g[0]), std::to_string(g[1]), group ? std::to_string(g[2]) : "0",
+                    group ? std::to_string(g[3]) : "0"};
+    }
+    ladder::SheetRunner runner;
+    ladder::SheetInput input;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& t = texts[i++ & (kInputs - 1)];
+        input.ratingTexts = {t[0], t[1], t[2], t[3]};
+        runner.Run(input, [](const ladder::SheetRun& run) { benchmark::DoNotOptimize(run.sheet.ProbText[0].data()); });
+    }
+}
+void BM_SheetRunnerDuel(benchmark::State& state) { RunRunner(state, false); }
+void BM_SheetRunnerGroup(benchmark::State& state) { RunRunner(state, true); }
+BENCHMARK(BM_SheetRunnerDuel);
+BENCHMARK(BM_SheetRunnerGroup);
+
 // The batch path: the same matches on compact sheets, ratings as parsed
 // integers and statuses in four bytes (20 bytes where a RatingSheet takes
 // some 560, which no cache keeps for 4096 sheets), every match's numbers
@@ -238,8 +263,10 @@ public:
         std::printf("  WinExpectancy          %6.2f  (goal <= 0.1)\n", at("BM_WinExpectancy") / naive);
         std::printf("  DirectWinExpectancy    %6.2f\n", at("BM_DirectWinExpectancy") / naive);
         std::printf("  KnockoutWinChance      %6.2f  (goal <= 1.5)\n", at("BM_KnockoutWinChance") / naive);
-        std::printf("  ProcessSheet, Duel     %6.2f  (texts on RatingSheet)\n", at("BM_ProcessSheetDuel") / naive);
-        std::printf("  ProcessSheet, Group    %6.2f  (texts on RatingSheet)\n", at("BM_ProcessSheetGroup") / naive);
+        std::printf("  ProcessSheet, Duel     %6.2f  (goal <= 4; texts on RatingSheet)\n", at("BM_ProcessSheetDuel") / naive);
+        std::printf("  ProcessSheet, Group    %6.2f  (goal <= 10; texts on RatingSheet)\n", at("BM_ProcessSheetGroup") / naive);
+        std::printf("  SheetRunner, Duel      %6.2f  (goal <= 4; the run every front end makes)\n", at("BM_SheetRunnerDuel") / naive);
+        std::printf("  SheetRunner, Group     %6.2f  (goal <= 10)\n", at("BM_SheetRunnerGroup") / naive);
         std::printf("  EvaluateMatch, Duel    %6.2f  (goal <= 4)\n", at("BM_EvaluateMatchDuel") / naive);
         std::printf("  EvaluateMatch, Group   %6.2f  (goal <= 10)\n", at("BM_EvaluateMatchGroup") / naive);
         std::printf("    with texts, Duel     %6.2f  (goal <= 4)\n", at("BM_EvaluateMatchDuelTexts") / naive);

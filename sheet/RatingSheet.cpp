@@ -133,7 +133,10 @@ void WriteRow(RatingSheet& sheet, int row, const RowResult& result, RowResults* 
 
 }  // namespace
 
-std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results) {
+std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results, int* rowsWritten) {
+    int written = 0;
+    if (rowsWritten == nullptr) rowsWritten = &written;
+    *rowsWritten = 0;
     Ratings ratings{};
     for (int row = 0; row < 4; ++row)
         if (!Convert(sheet.RatingText[row], ratings[row])) return ConversionError(sheet.RatingText[row], row + 1);
@@ -149,11 +152,14 @@ std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowRe
         // before the failing one are written before it is thrown.
         const MatchMode mode = MatchModeOf(ratings[0], ratings[1], ratings[2], ratings[3]);
         MatchEvaluation evaluation(mode, ratings);
-        for (const int seat : EvaluatedSeats(mode, ratings))
+        for (const int seat : EvaluatedSeats(mode, ratings)) {
             WriteRow(sheet, seat - 1, evaluation.EvaluateSeat(seat, sheet.Status[seat - 1]), results);
+            *rowsWritten = seat;
+        }
         throw;  // the failure did not come back seat by seat: still the run's
     }
     for (int row = 0; row < progress.evaluated; ++row) WriteRow(sheet, row, seats[row], results);
+    *rowsWritten = progress.evaluated;
     if (progress.overflowed) throw FloatOverflowError();
     return std::nullopt;
 }

@@ -70,8 +70,11 @@ void ProcessSheet(RatingSheet& sheet);
 // failure ProcessSheet would throw (nothing is written then): a batch meets
 // thousands of mistyped ratings and a throw costs microseconds. Failures of
 // the arithmetic are thrown as ever. With results, each written row's
-// numbers are stored there too, before its texts are written.
-std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results = nullptr);
+// numbers are stored there too, before its texts are written; with
+// rowsWritten, how many rows (from row 1 on) were written, also when a
+// failure is thrown.
+std::optional<ConversionError> ProcessConvertibleSheet(RatingSheet& sheet, RowResults* results = nullptr,
+                                                       int* rowsWritten = nullptr);
 
 // The decimal text of a value: its digits without leading zeros, "-" first
 // when it is negative, then the suffix (at most four characters), and

@@ -76,9 +76,7 @@ struct SheetInput {
 // allocation once the texts have grown.
 class SheetRunner {
 public:
-    SheetRunner() {
-        sheet_.OnResultWritten = [this](int rowIndex, ResultColumn, const std::string&) { written_[rowIndex] = true; };
-    }
+    SheetRunner() = default;
     SheetRunner(const SheetRunner&) = delete;
     SheetRunner& operator=(const SheetRunner&) = delete;
 
@@ -92,17 +90,18 @@ public:
         }
         // Only the rows this run writes are reported, so what earlier runs
         // left in the others needs no clearing.
-        written_ = {};
+        int rowsWritten = 0;
         std::optional<ConversionError> unconverted;
         try {
-            unconverted = ProcessConvertibleSheet(sheet_, &results_);
+            unconverted = ProcessConvertibleSheet(sheet_, &results_, &rowsWritten);
         } catch (const FloatOverflowError& failure) {
-            report(Stopped(RunOutcome::FloatOverflow, failure.Message()));
+            report(Stopped(rowsWritten, RunOutcome::FloatOverflow, failure.Message()));
             return;
         } catch (const Failure& failure) {
-            report(Stopped(RunOutcome::OtherFailure, failure.Message()));
+            report(Stopped(rowsWritten, RunOutcome::OtherFailure, failure.Message()));
             return;
         }
+        MarkWritten(rowsWritten);
         if (unconverted) {
             report(SheetRun{sheet_, written_, results_, RunOutcome::ConversionFailure, unconverted->Row(),
                             unconverted->Message()});
@@ -114,12 +113,14 @@ public:
     }
 
 private:
-    SheetRun Stopped(RunOutcome outcome, std::string_view message) const {
-        // Seats are evaluated in row order from row 1: the failing row is the
-        // first one not written.
-        int row = 1;
-        while (row < 4 && written_[row - 1]) ++row;
-        return SheetRun{sheet_, written_, results_, outcome, row, message};
+    // Seats are evaluated in row order from row 1.
+    void MarkWritten(int rows) {
+        for (int row = 0; row < 4; ++row) written_[row] = row < rows;
+    }
+    SheetRun Stopped(int rowsWritten, RunOutcome outcome, std::string_view message) {
+        MarkWritten(rowsWritten);
+        // The failing row is the first one not written.
+        return SheetRun{sheet_, written_, results_, outcome, rowsWritten < 4 ? rowsWritten + 1 : 4, message};
     }
 
     // The text itself, or for a very long one (only a batch line holds
