@@ -300,7 +300,9 @@ private:
         }
         const std::size_t wholeFields = chunk_.recordEnds.empty() ? 0 : chunk_.recordEnds.back();
         const std::size_t wholeBytes = wholeFields == 0 ? 0 : chunk_.fieldEnds[wholeFields - 1];
-        std::memmove(chunk_.bytes.data(), chunk_.bytes.data() + wholeBytes, chunk_.length - wholeBytes);
+        // An empty chunk may hold no buffer at all.
+        if (chunk_.length > wholeBytes)
+            std::memmove(chunk_.bytes.data(), chunk_.bytes.data() + wholeBytes, chunk_.length - wholeBytes);
         chunk_.length -= wholeBytes;
         chunk_.fieldEnds.erase(chunk_.fieldEnds.begin(), chunk_.fieldEnds.begin() + static_cast<std::ptrdiff_t>(wholeFields));
         for (std::size_t& fieldEnd : chunk_.fieldEnds) fieldEnd -= wholeBytes;
