@@ -15,11 +15,26 @@ bin_dir="${2:-}"
 
 # A DISPLAY inherited from a session that is gone (CI runners, SSH) is no
 # display either.
+# An Xvfb that refuses its clients (seen once in a while on a busy machine)
+# ends the inner run with status 75, and a new Xvfb is tried.
+no_display=75
 if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
-  [[ -z "${LADDER_ON_XVFB:-}" ]] || { echo "start-from-desktop-entry: Xvfb gave no usable display" >&2; exit 1; }
-  # A display number of its own to start from: two tests starting Xvfb at once
-  # must not pick the same one.
-  LADDER_ON_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x800x24" bash "$0" "$@"
+  if [[ -n "${LADDER_ON_XVFB:-}" ]]; then
+    for _ in $(seq 50); do
+      xdpyinfo >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || { echo "start-from-desktop-entry: Xvfb's display $DISPLAY does not answer" >&2; exit "$no_display"; }
+  else
+    for _ in 1 2 3; do
+      # A display number of its own to start from: two tests starting Xvfb
+      # at once must not pick the same one.
+      status=0
+      LADDER_ON_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x800x24" bash "$0" "$@" || status=$?
+      ((status == no_display)) || exit "$status"
+    done
+    exit 1
+  fi
 fi
 
 fail() { echo "start-from-desktop-entry: $*" >&2; exit 1; }
