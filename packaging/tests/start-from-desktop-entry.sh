@@ -30,7 +30,11 @@ if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
       # A display number of its own to start from: two tests starting Xvfb
       # at once must not pick the same one.
       status=0
-      LADDER_ON_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x800x24" bash "$0" "$@" || status=$?
+      xvfb_log="$(mktemp)"
+      LADDER_ON_XVFB=1 xvfb-run -a -n $((100 + RANDOM % 800)) -e "$xvfb_log" -s "-screen 0 1280x800x24" \
+        bash "$0" "$@" || status=$?
+      ((status == 0)) || sed 's/^/Xvfb: /' "$xvfb_log" >&2
+      rm -f "$xvfb_log"
       ((status == no_display)) || exit "$status"
     done
     exit 1
@@ -79,8 +83,14 @@ fail() {
   exit 1
 }
 
-window="$(timeout 30 xdotool search --sync --onlyvisible --name "$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")" | head -n1)" ||
+window="$(timeout 30 xdotool search --sync --onlyvisible --name "$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")" | head -n1)" || {
+  # Xvfb itself gone (seen on a busy machine's first start): another one.
+  if [[ -n "${LADDER_ON_XVFB:-}" ]] && ! xdpyinfo >/dev/null 2>&1; then
+    echo "start-from-desktop-entry: Xvfb's display $DISPLAY went away; trying a new one" >&2
+    exit "$no_display"
+  fi
   fail "'$exec_line' showed no main window"
+}
 echo "'$exec_line' showed its main window (X id $window)"
 
 # The desktop associates the window with the entry through its class.
