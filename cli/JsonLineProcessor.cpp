@@ -52,21 +52,15 @@ bool AppendMatch(const SheetInput& input, RowForm form, RatingSheet& texts, std:
         statuses[row] = input.statuses[row];
     }
     SeatResults results;
-    MatchProgress progress;
-    try {
-        progress = EvaluateMatch(ratings, statuses, results);
-    } catch (const Failure&) {
-        return false;
-    }
-    if (progress.overflowed) return false;
-    const MatchRun match = MatchRunOf(progress);
-    for (int row = 0; form == RowForm::Texts && row < progress.evaluated; ++row) {
+    const std::optional<MatchRun> match = RunMatchAlone(ratings, statuses, results);
+    if (!match || match->outcome == RunOutcome::FloatOverflow) return false;
+    for (int row = 0; form == RowForm::Texts && row < 4 && match->written[row]; ++row) {
         const auto rowTexts = RowTexts(results[row]);
         ReplaceText(texts.WinText[row], rowTexts[0]);
         ReplaceText(texts.LossText[row], rowTexts[1]);
         ReplaceText(texts.ProbText[row], rowTexts[2]);
     }
-    AppendRowsAndError(out, SheetRun{texts, match.written, results, match.outcome, match.failedRow, std::nullopt},
+    AppendRowsAndError(out, SheetRun{texts, match->written, results, match->outcome, match->failedRow, std::nullopt},
                        form);
     return true;
 }

@@ -63,6 +63,17 @@ inline MatchRun MatchRunOf(const MatchProgress& progress) {
     return run;
 }
 
+// The match of these ratings alone, told as a run; nothing for a failure of
+// the arithmetic other than an overflow, which only the whole run tells.
+inline std::optional<MatchRun> RunMatchAlone(const Ratings& ratings, const SeatStatuses& statuses,
+                                             SeatResults& results) {
+    try {
+        return MatchRunOf(EvaluateMatch(ratings, statuses, results));
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
 // How a written row is put out: its texts as the window shows them
 // ("12", "37", "76%"), or its numbers (12, 37, 76).
 enum class RowForm { Texts, Numbers };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,21 +93,16 @@ bool RunIntegers(const vantrel_ladder_sheet& input, vantrel_ladder_summary& out)
         statuses[row] = input.status[row] ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
     }
     ladder::SeatResults results;
-    ladder::MatchProgress progress;
-    try {
-        progress = ladder::EvaluateMatch(ratings, statuses, results);
-    } catch (const ladder::Failure&) {
-        return false;
-    }
-    const ladder::MatchRun run = ladder::MatchRunOf(progress);
-    for (int row = 0; row < progress.evaluated; ++row) {
+    const std::optional<ladder::MatchRun> run = ladder::RunMatchAlone(ratings, statuses, results);
+    if (!run) return false;
+    for (int row = 0; row < 4 && run->written[row]; ++row) {
         out.win_points[row] = results[row].WinPoints;
         out.loss_points[row] = results[row].LossPoints;
         out.win_percent[row] = results[row].WinPercent;
     }
-    out.outcome = static_cast<int8_t>(OutcomeCode(run.outcome));
-    out.rows_written = static_cast<uint8_t>(WrittenBits(run.written));
-    out.failed_row = static_cast<int8_t>(run.failedRow);
+    out.outcome = static_cast<int8_t>(OutcomeCode(run->outcome));
+    out.rows_written = static_cast<uint8_t>(WrittenBits(run->written));
+    out.failed_row = static_cast<int8_t>(run->failedRow);
     return true;
 }
 
@@ -245,41 +241,8 @@ ptrdiff_t vantrel_ladder_process_columns(const int32_t* ratings, const int32_t* 
         CalculatorEnvironment environment;
         Runner runner;
         for (size_t i = 0; i < count; ++i) {
-            // Straight from the columns to the match, nothing made between.
-            ladder::Ratings match;
-            ladder::SeatStatuses seatStatuses;
-            bool plain = true;
-            for (int row = 0; row < 4; ++row) {
-                const int32_t rating = ratings[4 * i + row];
-                const int32_t status = statuses ? statuses[4 * i + row] : 0;
-                plain &= rating != INT32_MIN && (status == 0 || status == 1);
-                match[row] = rating;
-                seatStatuses[row] = status ? StatusChoice::MoreThan30 : StatusChoice::FewerThan30;
-            }
-            if (plain) {
-                ladder::SeatResults results;
-                ladder::MatchProgress progress;
-                try {
-                    progress = ladder::EvaluateMatch(match, seatStatuses, results);
-                } catch (const ladder::Failure&) {
-                    plain = false;
-                }
-                if (plain) {
-                    const ladder::MatchRun run = ladder::MatchRunOf(progress);
-                    outcomes[i] = static_cast<int8_t>(OutcomeCode(run.outcome));
-                    rows_written[i] = static_cast<uint8_t>(WrittenBits(run.written));
-                    failed_rows[i] = static_cast<int8_t>(run.failedRow);
-                    for (int row = 0; row < 4; ++row) {
-                        const bool written = run.written[row];
-                        win_points[4 * i + row] = written ? results[row].WinPoints : 0;
-                        loss_points[4 * i + row] = written ? results[row].LossPoints : 0;
-                        win_percent[4 * i + row] = written ? results[row].WinPercent : 0;
-                    }
-                    completed += outcomes[i] == VANTREL_LADDER_COMPLETED;
-                    continue;
-                }
-            }
-            // The rest, as a batch's sheet of these integers runs.
+            // Each sheet as a batch's sheet of these integers runs: the match
+            // alone where it can.
             vantrel_ladder_sheet sheet{};
             for (int row = 0; row < 4; ++row) {
                 sheet.rating[row] = ratings[4 * i + row];
