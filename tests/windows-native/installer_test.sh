@@ -71,19 +71,26 @@ answer=$(wine "$dir/ladder-calc.exe" --json 1200 1000)
 # The installed window starts from there, shows its main window (on the
 # display given, under a window manager) and ends with exit code 0 on Alt+F4.
 if [[ -f $dir/vantrel-ladder.exe && -n ${DISPLAY:-} ]] && command -v xdotool openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm=$!
+  source "$(dirname "$0")/../../scripts/lib/display-session.sh"
+  # Managing the screen before the window maps, or the window may never get
+  # the focus and the key goes nowhere.
+  start_window_manager
   trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
   (cd "$dir" && exec wine ./vantrel-ladder.exe) &
   pid=$!
-  title="^${LADDER_MAIN_WINDOW_TITLE//./\\.}\$"
+  title=$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")
   window=
   for _ in $(seq 150); do
     window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
     sleep 0.2
   done
   [[ -n $window ]] || { kill "$pid"; fail "the installed vantrel-ladder.exe showed no main window"; }
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  # As a user would: the window active first, then the key.
+  for _ in $(seq 50); do
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]] && break
+    sleep 0.2
+  done
   xdotool key --clearmodifiers alt+F4
   status=124
   if timeout 30 tail --pid="$pid" -f /dev/null; then
