@@ -11,25 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "WindowsText.h"
+
 namespace ladder::cli {
-
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring Wide(const std::string& text) {
-    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(size, L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
-
-}  // namespace
 
 void PrepareWindowsProcess(int& argc, char**& argv) {
     for (const int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
@@ -44,7 +28,7 @@ void PrepareWindowsProcess(int& argc, char**& argv) {
     texts.clear();
     bool options = true;
     for (int i = 0; i < count; ++i) {
-        texts.push_back(Utf8(wide[i]));
+        texts.push_back(Narrow(wide[i]));
         // "/?" asks a Windows program for its help; after "--" it is a RATING.
         if (i > 0 && options && texts.back() == "/?") texts.back() = "--help";
         if (texts.back() == "--") options = false;
@@ -58,7 +42,7 @@ void PrepareWindowsProcess(int& argc, char**& argv) {
 }
 
 int OpenForReading(const std::string& path) {
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = Widen(path, true);
     if (wide.empty()) {
         errno = ENOENT;
         return -1;

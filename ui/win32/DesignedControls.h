@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Utf8Text.h"
+#include "WindowsText.h"
 #include "WindowDesign.h"
 
 namespace ladder::win32 {

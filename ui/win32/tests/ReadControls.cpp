@@ -20,7 +20,7 @@
 
 #include <windows.h>
 
-#include "Utf8Text.h"
+#include "WindowsText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,10 +49,10 @@ void Print(HWND window, const char* kind) {
     RECT r;
     GetWindowRect(window, &r);
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    std::printf("%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%d\t%d\t%d\t%d\n", kind, ladder::win32::Narrow(ClassOf(window)).c_str(),
+    std::printf("%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%d\t%d\t%d\t%d\n", kind, ladder::Narrow(ClassOf(window)).c_str(),
                 GetDlgCtrlID(window), static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top), IsWindowVisible(window) ? 1 : 0,
-                IsWindowEnabled(window) ? "enabled" : "disabled", ladder::win32::Narrow(TextOf(window)).c_str(),
+                IsWindowEnabled(window) ? "enabled" : "disabled", ladder::Narrow(TextOf(window)).c_str(),
                 static_cast<int>(SendMessageW(window, BM_GETCHECK, 0, 0)), (style & WS_HSCROLL) ? 1 : 0,
                 (style & WS_VSCROLL) ? 1 : 0, IsIconic(window) ? 1 : 0);
 }
@@ -83,7 +83,7 @@ BOOL CALLBACK PrintTop(HWND window, LPARAM) {
     if (IsWindowVisible(window)) {
         Print(window, "window");
         const HWND owner = GetWindow(window, GW_OWNER);
-        std::printf("owner\t%s\n", owner ? ladder::win32::Narrow(ClassOf(owner)).c_str() : "-");
+        std::printf("owner\t%s\n", owner ? ladder::Narrow(ClassOf(owner)).c_str() : "-");
     }
     return TRUE;
 }
@@ -159,7 +159,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const HWND window = FindShownWindow(argv[2], command == L"controls" || command == L"workarea" ? title : nullptr);
     if (!window) {
-        std::fprintf(stderr, "no shown window of class %s\n", ladder::win32::Narrow(argv[2]).c_str());
+        std::fprintf(stderr, "no shown window of class %s\n", ladder::Narrow(argv[2]).c_str());
         return 1;
     }
     if (command == L"controls") {
