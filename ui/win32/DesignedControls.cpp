@@ -73,49 +73,54 @@ DesignedControls::DesignedControls(const WindowDesign& design, HWND parent, HINS
         const ComponentDesign& c = design.components[i];
         Control control{&c};
         control.id = kFirstId + i;
-        const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id));
-        const DWORD child = WS_CHILD | WS_VISIBLE;
+        if (c.kind == ComponentKind::Picture) {  // drawn on the window itself
+            controls_.push_back(control);
+            continue;
+        }
+        const HFONT font = Font(c.font);
+        // Each control made in its place, with its font: moving fifty of them
+        // afterwards costs the start a round trip to the window system each.
+        const auto create = [&](DWORD exStyle, const wchar_t* className, const wchar_t* caption, DWORD style,
+                                const RECT& box, int id) {
+            const HWND window = CreateWindowExW(exStyle, className, caption, WS_CHILD | WS_VISIBLE | style, box.left,
+                                                box.top, box.right - box.left, box.bottom - box.top, parent,
+                                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            return window;
+        };
         switch (c.kind) {
         case ComponentKind::Label:
-            control.window = CreateWindowExW(0, L"STATIC", c.caption, child | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0, 0,
-                                             parent, menu, instance, nullptr);
+            control.window = create(0, L"STATIC", c.caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, Box(c, font), control.id);
             break;
         case ComponentKind::ResultLabel:
-            control.window = CreateWindowExW(0, L"STATIC", c.caption, child | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0,
-                                             parent, menu, instance, nullptr);
+            control.window = create(0, L"STATIC", c.caption, SS_CENTER | SS_NOPREFIX, Box(c, font), control.id);
             break;
         case ComponentKind::Edit:
-            control.window = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", c.caption,
-                                             child | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, 0, 0, 0, 0, parent,
-                                             menu, instance, nullptr);
+            control.window = create(WS_EX_CLIENTEDGE, L"EDIT", c.caption, WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT,
+                                    Box(c, font), control.id);
             SendMessageW(control.window, EM_SETLIMITTEXT, 0, 0);  // no limit
             SetWindowSubclass(control.window, FieldProc, 1, 0);
             break;
         case ComponentKind::RadioGroup:
-            control.window = CreateWindowExW(0, L"BUTTON", c.caption ? c.caption : L"", child | BS_GROUPBOX, 0, 0, 0,
-                                             0, parent, menu, instance, nullptr);
+            control.window = create(0, L"BUTTON", c.caption ? c.caption : L"", BS_GROUPBOX, Box(c, font), control.id);
             // Classic drawing, so the designed colours hold under a theme too.
             SetWindowTheme(control.window, L"", L"");
             for (int item = 0; item < 2; ++item) {
-                const int itemId = kFirstItemId + 2 * i + item;
-                control.items[item] = CreateWindowExW(
-                    0, L"BUTTON", c.items[item],
-                    child | BS_RADIOBUTTON | (item == 0 ? WS_GROUP | WS_TABSTOP : 0), 0, 0, 0, 0, parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(itemId)), instance, nullptr);
+                control.items[item] = create(0, L"BUTTON", c.items[item],
+                                             BS_RADIOBUTTON | (item == 0 ? WS_GROUP | WS_TABSTOP : 0),
+                                             ItemBox(c, item), kFirstItemId + 2 * i + item);
                 SetWindowTheme(control.items[item], L"", L"");
                 SendMessageW(control.items[item], BM_SETCHECK, item == c.itemIndex ? BST_CHECKED : BST_UNCHECKED, 0);
             }
             break;
         case ComponentKind::Button:
-            control.window = CreateWindowExW(0, L"BUTTON", c.caption, child | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                                             parent, menu, instance, nullptr);
+            control.window = create(0, L"BUTTON", c.caption, WS_TABSTOP | BS_PUSHBUTTON, Box(c, font), control.id);
             break;
         case ComponentKind::Picture:
-            break;  // drawn on the window itself
+            break;
         }
         controls_.push_back(control);
     }
-    Place();
 }
 
 DesignedControls::~DesignedControls() {
@@ -132,22 +137,31 @@ void DesignedControls::Rescale(int dpi) {
     for (auto& [key, font] : old) DeleteObject(font);
 }
 
+RECT DesignedControls::Box(const ComponentDesign& c, HFONT font) const {
+    const int left = Scaled(c.box.left, dpi_), top = Scaled(c.box.top, dpi_);
+    SIZE size{Scaled(c.box.width, dpi_), Scaled(c.box.height, dpi_)};
+    if (c.kind == ComponentKind::Label) size = TextSize(font, c.caption);
+    return {left, top, left + size.cx, top + size.cy};
+}
+
+RECT DesignedControls::ItemBox(const ComponentDesign& c, int item) const {
+    const Rect& r = c.itemBoxes[item];
+    const int left = Scaled(c.box.left + r.left, dpi_), top = Scaled(c.box.top + r.top, dpi_);
+    return {left, top, left + Scaled(r.width, dpi_), top + Scaled(r.height, dpi_)};
+}
+
 void DesignedControls::Place() {
+    const auto place = [](HWND window, const RECT& box, HFONT font) {
+        MoveWindow(window, box.left, box.top, box.right - box.left, box.bottom - box.top, FALSE);
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    };
     for (const Control& control : controls_) {
         const ComponentDesign& c = *control.design;
         if (!control.window) continue;
         const HFONT font = Font(c.font);
-        SIZE size{Scaled(c.box.width, dpi_), Scaled(c.box.height, dpi_)};
-        if (c.kind == ComponentKind::Label) size = TextSize(font, c.caption);
-        MoveWindow(control.window, Scaled(c.box.left, dpi_), Scaled(c.box.top, dpi_), size.cx, size.cy, FALSE);
-        SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        for (int item = 0; item < 2; ++item) {
-            if (!control.items[item]) continue;
-            const Rect& r = c.itemBoxes[item];
-            MoveWindow(control.items[item], Scaled(c.box.left + r.left, dpi_), Scaled(c.box.top + r.top, dpi_),
-                       Scaled(r.width, dpi_), Scaled(r.height, dpi_), FALSE);
-            SendMessageW(control.items[item], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
+        place(control.window, Box(c, font), font);
+        for (int item = 0; item < 2; ++item)
+            if (control.items[item]) place(control.items[item], ItemBox(c, item), font);
     }
     InvalidateRect(parent_, nullptr, TRUE);
 }

@@ -67,6 +67,9 @@ public:
 private:
     HFONT Font(const FontDesign& font);
     HBRUSH Brush(COLORREF colour);
+    // Where a control (or a status group's item) goes at the current resolution.
+    RECT Box(const ComponentDesign& c, HFONT font) const;
+    RECT ItemBox(const ComponentDesign& c, int item) const;
     void Place();
 
     const WindowDesign& design_;
