@@ -756,8 +756,9 @@ const cases = {
       const rgb = (colour) => `rgb(${colour.join(', ')})`;
       const checkComponents = (components, origin, prefix) => {
         for (const component of components) {
-          const { name } = component;
-          const element = document.getElementById(prefix + name);
+          // Named by the page's id: the About window's prefixed.
+          const name = prefix + component.name;
+          const element = document.getElementById(name);
           if (!element) { problems.push(`${name}: missing`); continue; }
           const [x, y, width, height] = component.geometry;
           const box = element.getBoundingClientRect();
