@@ -1,21 +1,14 @@
 // The page's call into the library's C interface (vantrel/ladder.h) for the
 // calculator, linked into its module after the glue: the page calls it and
-// never touches the structs itself. The offsets are the wasm32 layouts that
-// lib/src/wasm32_layout.cpp holds the compiler to.
+// never touches the structs itself. Their layouts are Module.layout, linked
+// just before (lib/src/wasm32_layout.json, which the compiler checks).
 
-const SHEET_SIZE = 64;
-const SHEET_RATING_LENGTH = 16;
-const SHEET_STATUS = 48;
-const ROW_SIZE = 52;
-const ROW_TEXTS = [12, 24, 36];  // win_text, loss_text, prob_text
-const RESULT_ROWS_WRITTEN = 4;
-const RESULT_ROWS = 8;
-const RESULT_MESSAGE_LENGTH = 220;
-const RESULT_MESSAGE = 224;
-const RESULT_DISPLAY_LENGTH = 16612;
-const RESULT_DISPLAY = 16616;
-const RESULT_SIZE = 33004;
-const OUTCOME_NO_ROW_EVALUATED = 4;
+const SHEET = Module.layout.sheet;
+const ROW = Module.layout.row;
+const RESULT = Module.layout.result;
+const ROW_TEXTS = [ROW.win_text, ROW.loss_text, ROW.prob_text];
+// Each text's room: up to the next one, the last to the row's end.
+const ROW_TEXT_ROOMS = [ROW.loss_text - ROW.win_text, ROW.prob_text - ROW.loss_text, ROW.size - ROW.prob_text];
 
 const apiEncoder = new TextEncoder();
 const apiDecoder = new TextDecoder();
@@ -39,29 +32,29 @@ Module.processSheet = (ratingTexts, statuses) => {
   // ends at its first one.
   const texts = ratingTexts.map((text) => apiEncoder.encode(text.split('\0')[0]));
   const textBytes = texts.reduce((sum, bytes) => sum + bytes.length, 0);
-  const sheet = _malloc(SHEET_SIZE + RESULT_SIZE + textBytes);
-  const result = sheet + SHEET_SIZE;
+  const sheet = _malloc(SHEET.size + RESULT.size + textBytes);
+  const result = sheet + SHEET.size;
   try {
-    let text = result + RESULT_SIZE;
+    let text = result + RESULT.size;
     for (let row = 0; row < 4; ++row) {
       HEAPU8.set(texts[row], text);
-      HEAP32[(sheet >> 2) + row] = text;
-      HEAP32[((sheet + SHEET_RATING_LENGTH) >> 2) + row] = texts[row].length;
-      HEAP32[((sheet + SHEET_STATUS) >> 2) + row] = statuses[row];
+      HEAP32[((sheet + SHEET.rating_text) >> 2) + row] = text;
+      HEAP32[((sheet + SHEET.rating_length) >> 2) + row] = texts[row].length;
+      HEAP32[((sheet + SHEET.status) >> 2) + row] = statuses[row];
       text += texts[row].length;
     }
     const outcome = _vantrel_ladder_process(sheet, result);
-    const written = HEAP32[(result + RESULT_ROWS_WRITTEN) >> 2];
+    const written = HEAP32[(result + RESULT.rows_written) >> 2];
     const rows = [];
     for (let row = 0; row < 4; ++row) {
       if (!(written & (1 << row))) continue;
-      const at = result + RESULT_ROWS + row * ROW_SIZE;
-      rows.push({ row, texts: ROW_TEXTS.map((offset, i) => apiCString(at + offset, i < 2 ? 12 : 16)) });
+      const at = result + RESULT.rows + row * ROW.size;
+      rows.push({ row, texts: ROW_TEXTS.map((offset, i) => apiCString(at + offset, ROW_TEXT_ROOMS[i])) });
     }
-    const displayLength = HEAP32[(result + RESULT_DISPLAY_LENGTH) >> 2];
-    const failure = displayLength > 0 ? apiText(result + RESULT_DISPLAY, displayLength) : null;
-    const noRowEvaluated = outcome === OUTCOME_NO_ROW_EVALUATED
-      ? apiText(result + RESULT_MESSAGE, HEAP32[(result + RESULT_MESSAGE_LENGTH) >> 2]) : null;
+    const displayLength = HEAP32[(result + RESULT.display_length) >> 2];
+    const failure = displayLength > 0 ? apiText(result + RESULT.display_text, displayLength) : null;
+    const noRowEvaluated = outcome === Module.layout.NO_ROW_EVALUATED
+      ? apiText(result + RESULT.message, HEAP32[(result + RESULT.message_length) >> 2]) : null;
     return { rows, failure, noRowEvaluated };
   } finally {
     _free(sheet);

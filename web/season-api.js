@@ -1,10 +1,11 @@
 // The season's call into the library's C interface (vantrel/ladder.h),
 // linked into the season's module after the glue: the page's "Temporada" and
-// its worker call it.
+// its worker call it. The library's values are Module.layout, linked just
+// before (lib/src/wasm32_layout.json, which the compiler checks).
 
-const MESSAGE_SIZE = 16386;
-const STANDINGS_JSON_LINES = 0;
-const STANDINGS_CSV = 1;
+const MESSAGE_SIZE = Module.layout.MESSAGE_SIZE;
+const STANDINGS_JSON_LINES = Module.layout.STANDINGS_JSON_LINES;
+const STANDINGS_CSV = Module.layout.STANDINGS_CSV;
 const CHART_TOP = 10;
 
 // A season file's bytes replayed as ladder-calc season replays them. Returns

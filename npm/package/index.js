@@ -5,24 +5,27 @@ import createVantrelLadderEngine from './engine.js';
 
 const engine = await createVantrelLadderEngine();
 
-// Layouts of the C structs (wasm32), held by the engine's build.
-const SHEET_SIZE = 64;
-const ROW_SIZE = 52;
-const RESULT_ROWS = 8;
-const RESULT_FAILED_ROW = 216;
-const RESULT_MESSAGE_LENGTH = 220;
-const RESULT_MESSAGE = 224;
-const RESULT_SIZE = 33004;
-const SUMMARY_SIZE = 52;
+// Layouts of the C structs (wasm32) and the library's values, as the
+// engine's build checked them against the header (engine.layout).
+const { sheet: SHEET, row: ROW, result: RESULT, summary: SUMMARY, game: GAME, standing: STANDING, point: POINT } =
+  engine.layout;
+// A row's texts: offsets, and each one's room (up to the next, the last to the row's end).
+const ROW_TEXTS = [ROW.win_text, ROW.loss_text, ROW.prob_text];
+const ROW_TEXT_ROOMS = [ROW.loss_text - ROW.win_text, ROW.prob_text - ROW.loss_text, ROW.size - ROW.prob_text];
 
 /**
  * How a run ended: the C library's outcome values. NO_ROW_EVALUATED is no
  * failure: a sheet without a match (row 3 rated 0 while row 4 is not) writes
  * no row, as the window writes none.
  */
-export const Outcome = Object.freeze({ COMPLETED: 0, CONVERSION_ERROR: 1, FLOAT_OVERFLOW: 2, NO_ROW_EVALUATED: 4 });
+export const Outcome = Object.freeze({
+  COMPLETED: engine.layout.COMPLETED,
+  CONVERSION_ERROR: engine.layout.CONVERSION_ERROR,
+  FLOAT_OVERFLOW: engine.layout.FLOAT_OVERFLOW,
+  NO_ROW_EVALUATED: engine.layout.NO_ROW_EVALUATED,
+});
 const { COMPLETED, CONVERSION_ERROR, FLOAT_OVERFLOW, NO_ROW_EVALUATED } = Outcome;
-const INVALID_ARGUMENT = -1;
+const { INVALID_ARGUMENT, REFUSED, OUT_OF_MEMORY, MESSAGE_SIZE } = engine.layout;
 
 /** A run that failed: its message, the rows written before it, the row it stopped at. */
 export class LadderError extends Error {
@@ -44,8 +47,8 @@ const utf8 = new TextEncoder();
 const fromUtf8 = new TextDecoder();
 
 // One sheet and one result, kept for the life of the module.
-const sheetAt = engine._malloc(SHEET_SIZE);
-const resultAt = engine._malloc(RESULT_SIZE);
+const sheetAt = engine._malloc(SHEET.size);
+const resultAt = engine._malloc(RESULT.size);
 // Room for the texts of single runs; grown when a longer one comes.
 let textRoom = 256;
 let textAt = engine._malloc(textRoom);
@@ -113,22 +116,23 @@ function writeText(text, address, room) {
 // bytes the texts took.
 function fillSheet(address, ratings, statuses, textAddress) {
   const heap32 = engine.HEAP32;
-  const at = address >> 2;
+  const texts = (address + SHEET.rating_text) >> 2, lengths = (address + SHEET.rating_length) >> 2;
+  const numbers = (address + SHEET.rating) >> 2, given = (address + SHEET.status) >> 2;
   let used = 0;
   for (let row = 0; row < 4; ++row) {
     const rating = row < ratings.length ? ratingOf(ratings[row]) : 0;
     if (typeof rating === 'number') {
-      heap32[at + row] = 0;
-      heap32[at + 4 + row] = 0;
-      heap32[at + 8 + row] = rating;
+      heap32[texts + row] = 0;
+      heap32[lengths + row] = 0;
+      heap32[numbers + row] = rating;
     } else {
       const length = writeText(rating, textAddress + used, rating.length * 3);
-      heap32[at + row] = textAddress + used;
-      heap32[at + 4 + row] = length;
-      heap32[at + 8 + row] = 0;
+      heap32[texts + row] = textAddress + used;
+      heap32[lengths + row] = length;
+      heap32[numbers + row] = 0;
       used += length;
     }
-    heap32[at + 12 + row] = row < statuses.length ? statusOf(statuses[row]) : 0;
+    heap32[given + row] = row < statuses.length ? statusOf(statuses[row]) : 0;
   }
   return used;
 }
@@ -140,18 +144,20 @@ function textAt_(address, room) {
   return text;
 }
 
+const readRowTexts = (at) => ROW_TEXTS.map((offset, i) => textAt_(at + offset, ROW_TEXT_ROOMS[i]));
+
 function readRows(resultAddress) {
   const heap32 = engine.HEAP32;
-  const written = heap32[(resultAddress >> 2) + 1];
+  const written = heap32[(resultAddress + RESULT.rows_written) >> 2];
   const rows = [null, null, null, null];
   for (let row = 0; row < 4; ++row) {
     if (!(written & (1 << row))) continue;
-    const at = resultAddress + RESULT_ROWS + row * ROW_SIZE;
+    const at = resultAddress + RESULT.rows + row * ROW.size;
     rows[row] = {
-      win: heap32[at >> 2],
-      loss: heap32[(at >> 2) + 1],
-      percent: heap32[(at >> 2) + 2],
-      texts: [textAt_(at + 12, 12), textAt_(at + 24, 12), textAt_(at + 36, 16)],
+      win: heap32[(at + ROW.win_points) >> 2],
+      loss: heap32[(at + ROW.loss_points) >> 2],
+      percent: heap32[(at + ROW.win_percent) >> 2],
+      texts: readRowTexts(at),
     };
   }
   return rows;
@@ -160,23 +166,24 @@ function readRows(resultAddress) {
 // A batch row's texts, made by the engine from its numbers as a run makes
 // them (in the single result's first row, which no run is using then).
 function rowTexts(win, loss, percent) {
-  const at = resultAt + RESULT_ROWS;
+  const at = resultAt + RESULT.rows;
   const heap32 = engine.HEAP32;
-  heap32[at >> 2] = win;
-  heap32[(at >> 2) + 1] = loss;
-  heap32[(at >> 2) + 2] = percent;
+  heap32[(at + ROW.win_points) >> 2] = win;
+  heap32[(at + ROW.loss_points) >> 2] = loss;
+  heap32[(at + ROW.win_percent) >> 2] = percent;
   engine._vantrel_ladder_row_texts(at);
-  return [textAt_(at + 12, 12), textAt_(at + 24, 12), textAt_(at + 36, 16)];
+  return readRowTexts(at);
 }
 
 function readMessage(resultAddress) {
-  const length = engine.HEAPU32[(resultAddress + RESULT_MESSAGE_LENGTH) >> 2];
-  return fromUtf8.decode(engine.HEAPU8.subarray(resultAddress + RESULT_MESSAGE, resultAddress + RESULT_MESSAGE + length));
+  const length = engine.HEAPU32[(resultAddress + RESULT.message_length) >> 2];
+  const at = resultAddress + RESULT.message;
+  return fromUtf8.decode(engine.HEAPU8.subarray(at, at + length));
 }
 
 function failureOf(outcome, resultAddress, rows) {
   const message = readMessage(resultAddress);
-  const row = engine.HEAP32[(resultAddress + RESULT_FAILED_ROW) >> 2];
+  const row = engine.HEAP32[(resultAddress + RESULT.failed_row) >> 2];
   if (outcome === CONVERSION_ERROR) return new ConversionError(message, rows, row);
   if (outcome === FLOAT_OVERFLOW) return new FloatOverflowError(message, rows, row);
   return new RangeError(message);
@@ -245,33 +252,35 @@ export function processMany(ratings, statuses, options) {
     checkRatings(sheet);
     bound += textBytesBound(sheet);
   }
-  const sheets = engine._malloc(count * SHEET_SIZE + count * SUMMARY_SIZE + bound + 1);
+  const sheets = engine._malloc(count * SHEET.size + count * SUMMARY.size + bound + 1);
   try {
-    const summaries = sheets + count * SHEET_SIZE;
-    let texts = summaries + count * SUMMARY_SIZE;
+    const summaries = sheets + count * SHEET.size;
+    let texts = summaries + count * SUMMARY.size;
     for (let i = 0; i < count; ++i) {
       const given = statuses ? checkStatuses(statuses[i]) : [];
-      texts += fillSheet(sheets + i * SHEET_SIZE, ratings[i], given, texts);
+      texts += fillSheet(sheets + i * SHEET.size, ratings[i], given, texts);
     }
     engine._vantrel_ladder_process_many(sheets, count, summaries);
     const result = new ManyResults(count);
     const heap8 = engine.HEAP8, heap32 = engine.HEAP32;
     for (let i = 0; i < count; ++i) {
-      const at = summaries + i * SUMMARY_SIZE;
-      const outcome = heap8[at];
+      const at = summaries + i * SUMMARY.size;
+      const outcome = heap8[at + SUMMARY.outcome];
       if (outcome === INVALID_ARGUMENT) throw new TypeError(`sheet ${i + 1}: a rating text is not valid Unicode`);
-      const written = engine.HEAPU8[at + 1];
+      const written = engine.HEAPU8[at + SUMMARY.rows_written];
       result.outcome[i] = outcome;
-      result.failedRow[i] = heap8[at + 2];
+      result.failedRow[i] = heap8[at + SUMMARY.failed_row];
+      const win = (at + SUMMARY.win_points) >> 2, loss = (at + SUMMARY.loss_points) >> 2;
+      const percent = (at + SUMMARY.win_percent) >> 2;
       for (let row = 0; row < 4; ++row) {
         result.written[4 * i + row] = (written >> row) & 1;
-        result.win[4 * i + row] = heap32[((at + 4) >> 2) + row];
-        result.loss[4 * i + row] = heap32[((at + 20) >> 2) + row];
-        result.percent[4 * i + row] = heap32[((at + 36) >> 2) + row];
+        result.win[4 * i + row] = heap32[win + row];
+        result.loss[4 * i + row] = heap32[loss + row];
+        result.percent[4 * i + row] = heap32[percent + row];
       }
       if (outcome !== COMPLETED) {
         // Failures are few: each one's message comes from a run of its own.
-        engine._vantrel_ladder_process(sheets + i * SHEET_SIZE, resultAt);
+        engine._vantrel_ladder_process(sheets + i * SHEET.size, resultAt);
         result.messages[i] = readMessage(resultAt);
       }
     }
@@ -337,12 +346,11 @@ function processColumns(ratings, statuses, options) {
       result.messages = new Array(count).fill(null);
       for (let i = 0; i < count; ++i) {
         if (outcome[i] === COMPLETED) continue;
-        const at = sheetAt >> 2;
         for (let row = 0; row < 4; ++row) {
-          engine.HEAP32[at + row] = 0;
-          engine.HEAP32[at + 4 + row] = 0;
-          engine.HEAP32[at + 8 + row] = ratings[4 * i + row];
-          engine.HEAP32[at + 12 + row] = hasStatuses ? statuses[4 * i + row] : 0;
+          engine.HEAP32[((sheetAt + SHEET.rating_text) >> 2) + row] = 0;
+          engine.HEAP32[((sheetAt + SHEET.rating_length) >> 2) + row] = 0;
+          engine.HEAP32[((sheetAt + SHEET.rating) >> 2) + row] = ratings[4 * i + row];
+          engine.HEAP32[((sheetAt + SHEET.status) >> 2) + row] = hasStatuses ? statuses[4 * i + row] : 0;
         }
         engine._vantrel_ladder_process(sheetAt, resultAt);
         result.messages[i] = readMessage(resultAt);
@@ -404,13 +412,6 @@ export class SeasonError extends LadderError {
   }
 }
 
-// Layouts of the season's structs (wasm32), held by the engine's build.
-const GAME_SIZE = 24;
-const STANDING_SIZE = 64;
-const POINT_SIZE = 8;
-const MESSAGE_SIZE = 16386;
-const REFUSED = 5;
-const OUT_OF_MEMORY = -2;
 const STATUS_TEXTS = ['MENOS de 30 jogos', 'MAIS de 30 jogos'];
 
 /** A season replayed (see replaySeason): standings, history and the chart. */
@@ -535,8 +536,12 @@ class Scratch {
 
 const bytesOf = (texts) => texts.reduce((sum, text) => sum + ((text.length * 3 + 4) & ~3) + 4, 64);
 
-// An int64_t field, exact below 2^53.
+// An int64_t field (little-endian), exact below 2^53.
 const int64At = (address) => engine.HEAPU32[address >> 2] + engine.HEAP32[(address >> 2) + 1] * 4294967296;
+function int64To(address, value) {
+  engine.HEAP32[address >> 2] = value | 0;
+  engine.HEAP32[(address >> 2) + 1] = Math.floor(value / 4294967296);
+}
 
 function checked(outcome, message) {
   if (outcome === OUT_OF_MEMORY) throw new RangeError('out of memory');
@@ -588,11 +593,15 @@ export function replaySeason(games, options = {}) {
     let index = 0;
     for (const record of recordsOf(games, 'games')) {
       const { id, players: names, winner, disconnected, game } = gameOf(record, ++index);
-      scratch.reserve(bytesOf([id ?? '', winner ?? '', ...names, ...disconnected]) + GAME_SIZE);
-      const at = scratch.take(GAME_SIZE);
-      const fields = [id === null ? 0 : scratch.text(id), scratch.texts(names), names.length,
-        winner === null ? 0 : scratch.text(winner), scratch.texts(disconnected), disconnected.length];
-      engine.HEAPU32.set(fields, at >> 2);
+      scratch.reserve(bytesOf([id ?? '', winner ?? '', ...names, ...disconnected]) + GAME.size);
+      const at = scratch.take(GAME.size);
+      const heapU32 = engine.HEAPU32;
+      heapU32[(at + GAME.id) >> 2] = id === null ? 0 : scratch.text(id);
+      heapU32[(at + GAME.players) >> 2] = scratch.texts(names);
+      heapU32[(at + GAME.player_count) >> 2] = names.length;
+      heapU32[(at + GAME.winner) >> 2] = winner === null ? 0 : scratch.text(winner);
+      heapU32[(at + GAME.disconnected) >> 2] = scratch.texts(disconnected);
+      heapU32[(at + GAME.disconnected_count) >> 2] = disconnected.length;
       const outcome = checked(engine._vantrel_ladder_season_play(season, at, 0, message, MESSAGE_SIZE), message);
       if (outcome === REFUSED) throw new SeasonError(readText(message), game);
     }
@@ -613,44 +622,45 @@ function carryOver(season, record, index, scratch, message) {
   const rating = wholeOf(record.rating, 'rating', where);
   if (rating === null) throw new SeasonError(`${where}: no "rating"`);
   if (rating <= -2147483648 || rating > 2147483647) throw new SeasonError(`${where}: "rating" is out of range`);
-  const counts = ['games', 'wins', 'losses', 'disconnects'].map((field) => wholeOf(record[field], field, where));
-  scratch.reserve(bytesOf([name]) + STANDING_SIZE);
-  const at = scratch.take(STANDING_SIZE);
-  engine.HEAPU8.fill(0, at, at + STANDING_SIZE);
+  const fields = ['games', 'wins', 'losses', 'disconnects'];
+  const counts = fields.map((field) => wholeOf(record[field], field, where));
+  scratch.reserve(bytesOf([name]) + STANDING.size);
+  const at = scratch.take(STANDING.size);
+  engine.HEAPU8.fill(0, at, at + STANDING.size);
   counts.forEach((count, i) => {
     // games missing: -1, the sum of the others; the others missing: 0.
     const value = count ?? (i === 0 ? -1 : 0);
-    if (!Number.isSafeInteger(value)) throw new SeasonError(`${where}: "${['games', 'wins', 'losses', 'disconnects'][i]}" is not a whole number`);
-    engine.HEAP32[((at + 16 + 8 * i) >> 2)] = value | 0;
-    engine.HEAP32[((at + 16 + 8 * i) >> 2) + 1] = Math.floor(value / 4294967296);
+    if (!Number.isSafeInteger(value)) throw new SeasonError(`${where}: "${fields[i]}" is not a whole number`);
+    int64To(at + STANDING[fields[i]], value);
   });
   const text = scratch.text(name);
-  engine.HEAPU32[(at + 48) >> 2] = text;
-  engine.HEAPU32[(at + 52) >> 2] = utf8.encode(name).length;
-  engine.HEAP32[(at + 56) >> 2] = rating;
+  engine.HEAPU32[(at + STANDING.player) >> 2] = text;
+  engine.HEAPU32[(at + STANDING.player_length) >> 2] = utf8.encode(name).length;
+  engine.HEAP32[(at + STANDING.rating) >> 2] = rating;
   const outcome = checked(engine._vantrel_ladder_season_carry_over(season, at, message, MESSAGE_SIZE), message);
   if (outcome === REFUSED) throw new SeasonError(readText(message));
 }
 
 function results(season, followed, top, scratch) {
   const count = engine._vantrel_ladder_season_players(season);
-  const at = engine._malloc(count * STANDING_SIZE + 1);
+  const at = engine._malloc(count * STANDING.size + 1);
   const standings = [];
   try {
     if (engine._vantrel_ladder_season_standings(season, at, count) !== count) throw new RangeError('out of memory');
     for (let i = 0; i < count; ++i) {
-      const row = at + i * STANDING_SIZE;
-      const name = engine.HEAPU32[(row + 48) >> 2], length = engine.HEAPU32[(row + 52) >> 2];
+      const row = at + i * STANDING.size;
+      const name = engine.HEAPU32[(row + STANDING.player) >> 2];
+      const length = engine.HEAPU32[(row + STANDING.player_length) >> 2];
       standings.push({
-        rank: int64At(row),
+        rank: int64At(row + STANDING.rank),
         player: fromUtf8.decode(engine.HEAPU8.subarray(name, name + length)),
-        rating: engine.HEAP32[(row + 56) >> 2],
-        change: int64At(row + 8),
-        games: int64At(row + 16),
-        wins: int64At(row + 24),
-        losses: int64At(row + 32),
-        disconnects: int64At(row + 40),
-        status: STATUS_TEXTS[engine.HEAP32[(row + 60) >> 2]],
+        rating: engine.HEAP32[(row + STANDING.rating) >> 2],
+        change: int64At(row + STANDING.change),
+        games: int64At(row + STANDING.games),
+        wins: int64At(row + STANDING.wins),
+        losses: int64At(row + STANDING.losses),
+        disconnects: int64At(row + STANDING.disconnects),
+        status: STATUS_TEXTS[engine.HEAP32[(row + STANDING.status) >> 2]],
       });
     }
   } finally {
@@ -663,10 +673,12 @@ function results(season, followed, top, scratch) {
     scratch.reserve(bytesOf([player]));
     const name = scratch.text(player);
     const n = engine._vantrel_ladder_season_history(season, name, 0, 0);
-    const points = engine._malloc(n * POINT_SIZE + 1);
+    const points = engine._malloc(n * POINT.size + 1);
     engine._vantrel_ladder_season_history(season, name, points, n);
-    history.set(player, Array.from({ length: n }, (_, i) =>
-      [engine.HEAPU32[(points >> 2) + 2 * i], engine.HEAP32[(points >> 2) + 2 * i + 1]]));
+    history.set(player, Array.from({ length: n }, (_, i) => {
+      const point = points + i * POINT.size;
+      return [engine.HEAPU32[(point + POINT.game) >> 2], engine.HEAP32[(point + POINT.rating) >> 2]];
+    }));
     engine._free(points);
   }
   const length = engine._vantrel_ladder_season_svg(season, top, 0, 0);

@@ -39,6 +39,29 @@ const ABOUT_DESIGN = readDesign('About.ui');
 const [MAIN_WIDTH, MAIN_HEIGHT] = MAIN_DESIGN.outer_size;
 const COLUMNS = ['win', 'loose', 'prob'];
 
+// Every component of a design, each followed by its children.
+function allComponents(design) {
+  const all = [];
+  const walk = (components) => components.forEach((component) => { all.push(component); walk(component.children); });
+  walk(design.components);
+  return all;
+}
+function designed(design, name) {
+  const found = allComponents(design).find((component) => component.name === name);
+  if (!found) throw new Error(`${name}: not in the design of ${design.name}`);
+  return found;
+}
+// The main window's texts as designed: captions and the names a screen reader hears.
+const MAIN_TEXT = (name) => designed(MAIN_DESIGN, name).text;
+const MAIN_NAME = (name) => designed(MAIN_DESIGN, name).accessible_name;
+const headingOf = (field) => allComponents(MAIN_DESIGN).find((c) => c.role === 'column heading' && c.sheet_field === field).text;
+// The headings of the result columns (COLUMNS' order) and of the whole sheet (left to right).
+const RESULT_HEADINGS = ['WinText', 'LossText', 'ProbText'].map(headingOf);
+const SHEET_HEADINGS = ['RatingText', 'WinText', 'LossText', 'ProbText', 'Status'].map(headingOf);
+const ROW_NAME = (row) => allComponents(MAIN_DESIGN).find((c) => c.role === 'row name' && c.sheet_row === row).text;
+// A status group's items: fewer than 30 games, more than 30.
+const STATUS_TEXTS = [0, 1].map((item) => MAIN_TEXT(`RadioGroup1Item${item}`));
+
 // --- Helpers -----------------------------------------------------------------
 
 // The native program's answer for one sheet: rows (null when not written) and the error.
@@ -244,7 +267,7 @@ async function runByTaps(page) {
     assert.ok(results[2].right <= view.width, `row ${row}'s results within the view`);
     const headings = await page.evaluate((row) => ['win', 'loose', 'prob'].map((column) =>
       getComputedStyle(document.getElementById(`p${row}${column}`), '::before').content), row);
-    assert.deepEqual(headings, ['"Ganha"', '"Perde"', '"Prob"'], 'each result under its heading');
+    assert.deepEqual(headings, RESULT_HEADINGS.map((text) => JSON.stringify(text)), 'each result under its heading');
     const hint = await page.locator(`#RadioGroup${row}Hint`);
     assert.ok(await hint.isVisible(), 'the hint is written under the group');
     assert.equal(await hint.textContent(), await page.getAttribute(`#RadioGroup${row}`, 'title'));
@@ -351,14 +374,14 @@ async function darkShare(page, clip) {
 // the window's own layout the design's colours are let pass (see below).
 async function accessibilityAudit(page, wide) {
     for (let row = 1; row <= 4; ++row) {
-      await page.getByRole('textbox', { name: `Jogador ${row} Rating`, exact: true }).waitFor();
-      const group = page.getByRole('group', { name: `Jogador ${row} Status`, exact: true });
-      assert.equal(await group.getByRole('radio').count(), 2);
-      for (const column of ['Ganha', 'Perde', 'Prob']) {
-        assert.equal(await page.getByRole('status', { name: `Jogador ${row} ${column}`, exact: true }).count(), 1);
+      await page.getByRole('textbox', { name: MAIN_NAME(`Edit${row}`), exact: true }).waitFor();
+      const group = page.getByRole('group', { name: MAIN_NAME(`RadioGroup${row}`), exact: true });
+      assert.equal(await group.getByRole('radio').count(), designed(MAIN_DESIGN, `RadioGroup${row}`).children.length);
+      for (const column of COLUMNS) {
+        assert.equal(await page.getByRole('status', { name: MAIN_NAME(`p${row}${column}`), exact: true }).count(), 1);
       }
     }
-    assert.equal(await page.getByRole('menubar').getByRole('menuitem').count(), 2);
+    assert.equal(await page.getByRole('menubar').getByRole('menuitem').count(), MAIN_DESIGN.menu_bar.menus.length);
     const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
     // Injected by the test driver, past the page's Content-Security-Policy.
     await page.evaluate(axeSource);
@@ -496,9 +519,10 @@ const cases = {
     assert.deepEqual(await results(page), expected);
     assert.equal(await focused(page), 'Button1');
     await page.waitForFunction(() => document.getElementById('Announcer').textContent !== '');
-    assert.equal(await page.textContent('#Announcer'),
-      'Jogador 1 Ganha 12, Jogador 1 Perde 37, Jogador 1 Prob 76%. ' +
-      'Jogador 2 Ganha 37, Jogador 2 Perde 12, Jogador 2 Prob 24%');
+    // Each written result by the name a screen reader knows it by.
+    const announced = expected.slice(0, 2).map((texts, index) =>
+      COLUMNS.map((column, i) => `${MAIN_NAME(`p${index + 1}${column}`)} ${texts[i]}`).join(', ')).join('. ');
+    assert.equal(await page.textContent('#Announcer'), announced);
     // Space presses it too; the same input writes the same texts.
     await page.keyboard.press('Space');
     assert.deepEqual(await results(page), expected);
@@ -723,90 +747,64 @@ const cases = {
     assert.ok((await page.textContent('#Ended')).includes(`${APPLICATION_TITLE} terminou`));
   },
 
-  // Every component where, as large as, and drawn as the designs say.
+  // Every component where, as large as, drawn and captioned as the designs say.
   async layout_from_design({ page }) {
-    const mainUi = readFileSync(join(uiDir, 'MainWindow.ui'), 'utf8');
-    const aboutUi = readFileSync(join(uiDir, 'About.ui'), 'utf8');
     await openMenuItem(page, 'Help1', 'About1');
-    const problems = await page.evaluate(([mainUi, aboutUi]) => {
+    const problems = await page.evaluate(([main, about]) => {
       const problems = [];
-      const parse = (text) => new DOMParser().parseFromString(text, 'application/xml');
-      const prop = (widget, name) => [...widget.children].find((c) => c.tagName === 'property' && c.getAttribute('name') === name);
-      const num = (node, tag) => Number(node.getElementsByTagName(tag)[0].textContent);
-      const rgb = (widget, role) => {
-        const p = prop(widget, 'palette');
-        if (!p) return null;
-        const colourRole = [...p.getElementsByTagName('active')[0].children].find((c) => c.getAttribute('role') === role);
-        if (!colourRole) return null;
-        const c = colourRole.getElementsByTagName('color')[0];
-        return `rgb(${num(c, 'red')}, ${num(c, 'green')}, ${num(c, 'blue')})`;
-      };
       const check = (what, got, want) => { if (got !== want) problems.push(`${what}: ${got}, designed ${want}`); };
-      const checkWidgets = (parent, origin, prefix, inheritedFont) => {
-        for (const widget of [...parent.children].filter((c) => c.tagName === 'widget')) {
-          const name = widget.getAttribute('name');
-          const element = document.getElementById(prefix + name);
+      const rgb = (colour) => `rgb(${colour.join(', ')})`;
+      const checkComponents = (components, origin, prefix) => {
+        for (const component of components) {
+          // Named by the page's id: the About window's prefixed.
+          const name = prefix + component.name;
+          const element = document.getElementById(name);
           if (!element) { problems.push(`${name}: missing`); continue; }
-          const rect = prop(widget, 'geometry').getElementsByTagName('rect')[0];
+          const [x, y, width, height] = component.geometry;
           const box = element.getBoundingClientRect();
-          const isPicture = !!prop(widget, 'pixmap');
-          check(`${name} left`, box.left - origin.left, num(rect, 'x'));
-          check(`${name} top`, box.top - origin.top, num(rect, 'y'));
+          const isPicture = component.pixmap !== '';
+          check(`${name} left`, box.left - origin.left, x);
+          check(`${name} top`, box.top - origin.top, y);
           if (!isPicture) {
-            check(`${name} width`, box.width, num(rect, 'width'));
-            check(`${name} height`, box.height, num(rect, 'height'));
+            check(`${name} width`, box.width, width);
+            check(`${name} height`, box.height, height);
           }
           const style = getComputedStyle(element);
-          let font = { ...inheritedFont };
-          const f = prop(widget, 'font');
-          if (f) {
-            const family = f.getElementsByTagName('family')[0];
-            if (family) font.family = family.textContent;
-            font.bold = f.getElementsByTagName('bold')[0]?.textContent === 'true';
-            font.italic = f.getElementsByTagName('italic')[0]?.textContent === 'true';
-          }
-          const h = prop(widget, 'fontHeight');
-          if (h) font.height = -num(h, 'number');
-          if (!isPicture && widget.getAttribute('class') !== 'QRadioButton') {
-            check(`${name} font size`, style.fontSize, `${font.height}px`);
+          const { font } = component;
+          if (!isPicture && component.qt_kind !== 'QRadioButton') {
+            check(`${name} font size`, style.fontSize, `${-font.height}px`);
             check(`${name} font weight`, style.fontWeight, font.bold ? '700' : '400');
             check(`${name} font style`, style.fontStyle, font.italic ? 'italic' : 'normal');
             check(`${name} first font`, style.fontFamily.split(',')[0].replace(/"/g, ''), font.family);
           }
-          const colour = rgb(widget, 'WindowText');
-          if (colour) check(`${name} colour`, style.color, colour);
-          const background = prop(widget, 'autoFillBackground') && rgb(widget, 'Window');
-          if (background) check(`${name} background`, style.backgroundColor, background);
-          const tip = prop(widget, 'toolTip');
-          if (tip) check(`${name} hint`, element.title, tip.textContent);
-          if (widget.getAttribute('class') === 'TRadioGroup') checkWidgets(widget, box, '', font);
+          if (component.colour) check(`${name} colour`, style.color, rgb(component.colour));
+          if (component.background) check(`${name} background`, style.backgroundColor, rgb(component.background));
+          if (component.hint) check(`${name} hint`, element.title, component.hint);
+          // The caption (a field's first text); a group's items carry its texts.
+          if (component.qt_kind === 'QLineEdit') check(`${name} text`, element.value, component.text);
+          else if (!isPicture && component.qt_kind !== 'QGroupBox') check(`${name} text`, element.textContent, component.text);
+          checkComponents(component.children, box, '');
         }
       };
-      const fontOf = (widget) => {
-        const f = prop(widget, 'font');
-        return {
-          family: f.getElementsByTagName('family')[0].textContent,
-          bold: f.getElementsByTagName('bold')[0].textContent === 'true',
-          italic: f.getElementsByTagName('italic')[0].textContent === 'true',
-          height: -num(prop(widget, 'fontHeight'), 'number'),
-        };
-      };
-      const main = parse(mainUi);
-      const clientArea = main.querySelector('widget[name="ClientArea"]');
-      checkWidgets(clientArea, document.getElementById('ClientArea').getBoundingClientRect(), '', fontOf(clientArea));
-      const about = parse(aboutUi).querySelector('widget[name="AboutForm"]');
-      checkWidgets(about, document.querySelector('#AboutForm .client').getBoundingClientRect(), 'About', fontOf(about));
-      const size = prop(about, 'geometry').getElementsByTagName('rect')[0];
+      checkComponents(main.components, document.getElementById('ClientArea').getBoundingClientRect(), '');
       const client = document.querySelector('#AboutForm .client').getBoundingClientRect();
-      check('About client width', client.width, num(size, 'width'));
-      check('About client height', client.height, num(size, 'height'));
-      check('caption', document.title, prop(main.documentElement.querySelector('widget'), 'windowTitle').textContent);
-      check('About caption', document.getElementById('AboutFormCaption').textContent, prop(about, 'windowTitle').textContent);
-      // Only the status groups show a hint.
+      checkComponents(about.components, client, 'About');
+      check('About client width', client.width, about.client_size[0]);
+      check('About client height', client.height, about.client_size[1]);
+      check('caption', document.title, main.caption);
+      check('About caption', document.getElementById('AboutFormCaption').textContent, about.caption);
+      for (const menu of main.menu_bar.menus) {
+        check(`${menu.name} title`, document.getElementById(menu.name).textContent, menu.title);
+        for (const item of menu.items) check(`${item.name} text`, document.getElementById(item.name).textContent, item.text);
+      }
+      // Only the components the design gives a hint show one.
+      const designedHints = [];
+      const walk = (components) => components.forEach((c) => { if (c.hint) designedHints.push(c.name); walk(c.children); });
+      walk(main.components);
       const hinted = [...document.querySelectorAll('#Form1 [title]')].map((e) => e.id).join(' ');
-      check('hinted controls', hinted, 'RadioGroup1 RadioGroup2 RadioGroup3 RadioGroup4');
+      check('hinted controls', hinted, designedHints.join(' '));
       return problems;
-    }, [mainUi, aboutUi]);
+    }, [MAIN_DESIGN, ABOUT_DESIGN]);
     assert.deepEqual(problems, []);
   },
 
@@ -1163,16 +1161,18 @@ const cases = {
     await page.click('#Button1');
     await setRating(page, 1, '1300');
     const [win1, win2] = nativeAnswer(['1200', '1000', '0', '0'], [2]).rows;
-    const row1 = ['Jogador 1', '1200', ...win1, 'MENOS de 30 jogos'].join('\t');
-    const row2 = ['Jogador 2', '1000', ...win2, 'MAIS de 30 jogos'].join('\t');
+    const row1 = [ROW_NAME(1), '1200', ...win1, STATUS_TEXTS[0]].join('\t');
+    const row2 = [ROW_NAME(2), '1000', ...win2, STATUS_TEXTS[1]].join('\t');
     const cases = [
       // [selected from, to, copied]
       ['p1win', 'p1prob', win1.join('\t')],
       ['Label1', 'p1prob', row1],
       ['Label1', 'p2prob', `${row1}\n${row2}`],
       ['p1win', 'p2prob', `\t\t${win1.join('\t')}\n${row2}`],
-      ['Label13', 'p1prob', `\tRating\tGanha\tPerde\tProb\tStatus\n${row1}`],
-      ['Label3', 'p3prob', 'Jogador 3\t0\t0\t0\t0\tMENOS de 30 jogos'],
+      ['Label13', 'p1prob', `\t${SHEET_HEADINGS.join('\t')}\n${row1}`],
+      // Row 3 as the design fills it: its rating field's and results' first texts.
+      ['Label3', 'p3prob',
+        [ROW_NAME(3), MAIN_TEXT('Edit3'), ...COLUMNS.map((column) => MAIN_TEXT(`p3${column}`)), STATUS_TEXTS[0]].join('\t')],
     ];
     for (const view of [DESIGN_VIEW.viewport, { width: 390, height: 844 }]) {
       await page.setViewportSize(view);
