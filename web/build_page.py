@@ -473,7 +473,7 @@ def main():
     parser.add_argument("--engine-wasm", help="the engine's WebAssembly module")
     parser.add_argument("--season-glue", help="the season engine's JavaScript glue")
     parser.add_argument("--season-wasm", help="the season engine's WebAssembly module")
-    parser.add_argument("--title", default="Vantrel's Ladder System", help="the application title")
+    parser.add_argument("--title", required=True, help="the application title (the product name)")
     parser.add_argument("--out", help="output folder")
     parser.add_argument("--bare", help="write only the static sheet to this HTML file")
     parser.add_argument("--desktop-entry", help="the desktop entry, whose description the page gives")

@@ -152,7 +152,7 @@ Application::Application(HINSTANCE instance, const wchar_t* title) : instance_(i
     RegisterClassOnce(instance, kClassName, Proc, icon_, smallIcon_, nullptr);
     // Shown, but of no size in the middle of the screen: the entry is there,
     // the window is not seen, and boxes it owns open in the middle.
-    window_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, title,
+    window_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, title_.c_str(),
                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, instance, nullptr);
@@ -202,7 +202,7 @@ void Application::ErrorBox(const std::string& shown) {
     EnumThreadWindows(GetCurrentThreadId(), CollectShownEnabled, reinterpret_cast<LPARAM>(&disabled));
     for (HWND window : disabled.found) EnableWindow(window, FALSE);
     boxHook = SetWindowsHookExW(WH_CBT, BoxCreation, nullptr, GetCurrentThreadId());
-    MessageBoxW(owner, text.c_str(), title_, MB_OK | MB_ICONSTOP);
+    MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
     if (boxHook) UnhookWindowsHookEx(boxHook), boxHook = nullptr;
     for (HWND window : disabled.found)
         if (IsWindow(window)) EnableWindow(window, TRUE);

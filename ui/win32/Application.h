@@ -24,7 +24,7 @@ public:
     HINSTANCE Instance() const { return instance_; }
     HICON Icon() const { return icon_; }
     HICON SmallIcon() const { return smallIcon_; }
-    const wchar_t* Title() const { return title_; }
+    const wchar_t* Title() const { return title_.c_str(); }
 
     // The main window: restoring the task-bar entry activates it again, and
     // closing the entry or ending the session is left to it.
@@ -51,7 +51,7 @@ private:
     void Restore();
 
     HINSTANCE instance_;
-    const wchar_t* title_;
+    std::wstring title_;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     HWND window_ = nullptr;

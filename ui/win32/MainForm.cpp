@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "ArithmeticEnvironment.h"
 
@@ -22,7 +23,8 @@ constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_
 
 }  // namespace
 
-MainForm::MainForm(Application& app, AboutForm*& about) : DesignedWindow(app), about_(about) {
+MainForm::MainForm(Application& app, std::function<AboutForm&()> about)
+    : DesignedWindow(app), about_(std::move(about)) {
     const HINSTANCE instance = app.Instance();
     RegisterClassOnce(instance, kMainClass, Proc, app.Icon(), app.SmallIcon(), nullptr);
     RegisterClassOnce(instance, kClientClass, Proc, nullptr, nullptr, nullptr);
@@ -260,7 +262,7 @@ void MainForm::Button1Click() {
 void MainForm::Exit1Click() { Ending(WM_CLOSE, 0); }
 
 void MainForm::About1Click() {
-    if (about_) about_->Show();
+    about_().Show();
 }
 
 LRESULT MainForm::Ending(UINT message, WPARAM wParam) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ namespace ladder::win32 {
 
 class MainForm : public DesignedWindow {
 public:
-    MainForm(Application& app, AboutForm*& about);
+    // about: the About window, made when it is first asked for.
+    MainForm(Application& app, std::function<AboutForm&()> about);
     ~MainForm() override;
     void Show(int showCommand);
 
@@ -48,7 +50,7 @@ private:
     void Scroll(int bar, int request);
     void Annotate();
 
-    AboutForm*& about_;
+    std::function<AboutForm&()> about_;
     HWND client_ = nullptr;  // the content, moved as the window scrolls
     HWND tips_ = nullptr;
     HMENU menu_ = nullptr;

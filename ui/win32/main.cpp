@@ -5,10 +5,14 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <optional>
+
+#include "AboutForm.h"
 #include "Application.h"
 #include "ArithmeticEnvironment.h"
-#include "AboutForm.h"
+#include "BuildFacts.h"
 #include "MainForm.h"
+#include "WindowsText.h"
 
 namespace {
 
@@ -43,13 +47,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
 
     {
-        Application app(instance, L"Vantrel's Ladder System");
-        MainForm main(app, AboutFormRef);
+        Application app(instance, ladder::Widen(ladder::build::kProductName).c_str());
+        // Made when first shown, not at start: a window of its own and its
+        // controls cost the start some 15 ms under Wine.
+        std::optional<AboutForm> about;
+        MainForm main(app, [&]() -> AboutForm& {
+            if (!about) AboutFormRef = &about.emplace(app);
+            return *about;
+        });
         Form1 = &main;
         app.SetMainWindow(main.Window());
         main.Show(show);
-        AboutForm about(app);
-        AboutFormRef = &about;
         app.Run();
         AboutFormRef = nullptr;
         Form1 = nullptr;
