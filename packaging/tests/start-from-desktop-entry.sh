@@ -83,14 +83,22 @@ fail() {
   exit 1
 }
 
-window="$(timeout 30 xdotool search --sync --onlyvisible --name "$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")" | head -n1)" || {
-  # Xvfb itself gone (seen on a busy machine's first start): another one.
+# Asked again every 0.2 s for 30 s: a search that cannot reach the display
+# for a moment (seen on a busy machine's first start) is not the answer.
+pattern="$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")"
+window=""
+for _ in $(seq 150); do
+  window="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1)" && [[ -n "$window" ]] && break
+  sleep 0.2
+done
+if [[ -z "$window" ]]; then
+  # Xvfb itself gone: another one.
   if [[ -n "${LADDER_ON_XVFB:-}" ]] && ! xdpyinfo >/dev/null 2>&1; then
     echo "start-from-desktop-entry: Xvfb's display $DISPLAY went away; trying a new one" >&2
     exit "$no_display"
   fi
   fail "'$exec_line' showed no main window"
-}
+fi
 echo "'$exec_line' showed its main window (X id $window)"
 
 # The desktop associates the window with the entry through its class.
