@@ -16,6 +16,8 @@
 namespace ladder {
 
 using RowsWritten = std::array<bool, 4>;  // index row - 1
+// Rows are evaluated in order from row 1: a run that wrote count rows wrote these.
+inline RowsWritten FirstRows(int count) { return {count > 0, count > 1, count > 2, count > 3}; }
 
 // How a run ended.
 enum class RunOutcome : std::uint8_t {
@@ -55,12 +57,10 @@ struct MatchRun {
     int failedRow;
 };
 inline MatchRun MatchRunOf(const MatchProgress& progress) {
-    MatchRun run{progress.overflowed    ? RunOutcome::FloatOverflow
-                 : progress.evaluated ? RunOutcome::Completed
-                                      : RunOutcome::NoRowEvaluated,
-                 {}, progress.overflowed ? progress.evaluated + 1 : 0};
-    for (int row = 0; row < progress.evaluated; ++row) run.written[row] = true;
-    return run;
+    return {progress.overflowed   ? RunOutcome::FloatOverflow
+            : progress.evaluated ? RunOutcome::Completed
+                                 : RunOutcome::NoRowEvaluated,
+            FirstRows(progress.evaluated), progress.overflowed ? progress.evaluated + 1 : 0};
 }
 
 // The match of these ratings alone, told as a run; nothing for a failure of
@@ -112,7 +112,7 @@ public:
             report(Stopped(rowsWritten, RunOutcome::OtherFailure, failure.Message()));
             return;
         }
-        MarkWritten(rowsWritten);
+        written_ = FirstRows(rowsWritten);
         if (unconverted) {
             report(SheetRun{sheet_, written_, results_, RunOutcome::ConversionFailure, unconverted->Row(),
                             unconverted->Message()});
@@ -124,12 +124,8 @@ public:
     }
 
 private:
-    // Seats are evaluated in row order from row 1.
-    void MarkWritten(int rows) {
-        for (int row = 0; row < 4; ++row) written_[row] = row < rows;
-    }
     SheetRun Stopped(int rowsWritten, RunOutcome outcome, std::string_view message) {
-        MarkWritten(rowsWritten);
+        written_ = FirstRows(rowsWritten);
         // The failing row is the first one not written.
         return SheetRun{sheet_, written_, results_, outcome, rowsWritten < 4 ? rowsWritten + 1 : 4, message};
     }
