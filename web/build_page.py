@@ -436,18 +436,16 @@ def write(path, data):
         f.write(data)
 
 
-def engine_script(glue_path, wasm_path, name, started=None):
-    """The glue and the module's bytes (in the global `name`) in one classic
-    script: no fetch, so the page also runs from a folder (file://), where
-    browsers refuse fetches. With `started`, the script instead starts the
-    module at once, while the page is still being parsed, and leaves the
-    promise of it in that global (named by `name`, the factory)."""
+def engine_script(glue_path, wasm_path, factory, started):
+    """The glue and the module's bytes in one classic script: no fetch, so the
+    page also runs from a folder (file://), where browsers refuse fetches. The
+    script starts the module at once (the factory named `factory`, given the
+    bytes) and leaves the promise of it in the global `started`, for the page
+    or a worker to await."""
     with open(glue_path, encoding="utf-8") as f:
         glue = f.read()
     with open(wasm_path, "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
-    if not started:
-        return glue.rstrip() + f'\nvar {name} = "{wasm}";\n'
     return glue.rstrip() + (
         f'\nvar {started} = (function (text) {{\n'
         '  var bytes = typeof Uint8Array.fromBase64 === "function" ? Uint8Array.fromBase64(text) : null;\n'
@@ -456,7 +454,7 @@ def engine_script(glue_path, wasm_path, name, started=None):
         '    bytes = new Uint8Array(binary.length);\n'
         '    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);\n'
         '  }\n'
-        f'  return {name}({{ wasmBinary: bytes }});\n'
+        f'  return {factory}({{ wasmBinary: bytes }});\n'
         f'}})("{wasm}");\n')
 
 
@@ -501,9 +499,10 @@ def main():
               page(main_window, about, styles, icon_name, args.title, bare=False, description=description))
         shutil.copyfile(args.script, os.path.join(out, "ladder.js"))
         shutil.copyfile(args.season_worker, os.path.join(out, "season-worker.js"))
-        write(os.path.join(out, "ladder-engine.js"), engine_script(args.engine_glue, args.engine_wasm, "createLadderEngine",
-                                                                      started="ladderEngine"))
-        write(os.path.join(out, "season-engine.js"), engine_script(args.season_glue, args.season_wasm, "seasonEngineWasm"))
+        write(os.path.join(out, "ladder-engine.js"),
+              engine_script(args.engine_glue, args.engine_wasm, "createLadderEngine", "ladderEngine"))
+        write(os.path.join(out, "season-engine.js"),
+              engine_script(args.season_glue, args.season_wasm, "createSeasonEngine", "seasonEngine"))
     if WINDOW_WIDTH_MARK not in stylesheet:
         parser.error(f"{args.stylesheet} has no {WINDOW_WIDTH_MARK}")
     outer_width = main_window.design.outer_size[0]

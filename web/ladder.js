@@ -14,14 +14,6 @@
 
   let engine = null;
 
-  function decodeBase64(text) {
-    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  }
-
   // ladder-engine.js starts its module as it arrives (it holds the module's
   // bytes: compiling them fetches nothing), before or after this script.
   const engineReady = (async () => {
@@ -532,11 +524,7 @@
       script.onload = resolve;
       script.onerror = () => reject(new Error('season-engine.js did not load'));
       document.head.append(script);
-    }).then(() => {
-      const wasmBinary = decodeBase64(globalThis.seasonEngineWasm);
-      globalThis.seasonEngineWasm = null;
-      return globalThis.createSeasonEngine({ wasmBinary });
-    }).catch((error) => {
+    }).then(() => globalThis.seasonEngine).catch((error) => {
       seasonEngine = null;  // tried again next time
       throw error;
     });

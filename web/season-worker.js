@@ -6,14 +6,8 @@
 
 importScripts('season-engine.js');
 
-const engineReady = (() => {
-  const text = self.seasonEngineWasm;
-  self.seasonEngineWasm = null;
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return self.createSeasonEngine({ wasmBinary: bytes });
-})();
+// The script starts the module as it runs.
+const engineReady = self.seasonEngine;
 
 self.addEventListener('message', async (event) => {
   const engine = await engineReady;
