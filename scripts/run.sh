@@ -32,7 +32,7 @@ show_on_virtual_display() {
     fi
     exit 1
   }
-  window() { timeout 30 xdotool search --sync --onlyvisible --name "$(title_pattern "$1")" | head -n1; }
+  window() { wait_for_window "$(title_pattern "$1")"; }
 
   start_window_manager
   # Xvfb is an X server, whatever platform the caller's environment names.

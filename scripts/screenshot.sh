@@ -29,7 +29,7 @@ source scripts/lib/display-session.sh
 # shellcheck source=/dev/null
 source "$build/BuildFacts.sh"
 # Waits for a visible window whose title matches a pattern; prints its id.
-window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+window() { wait_for_window "$1" 10; }
 # Saves a window as seen, frame and title bar included.
 shoot() {
   local x y w h left right top bottom
@@ -66,9 +66,11 @@ settle
 shoot "$main" docs/status-focus.png
 
 # "Ajuda" > "Sobre"; Enter presses its "Ok".
+about_title=$(title_pattern "$(python3 ui/design/designfile.py ui/qt/About.ui |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["caption"])')")
 xdotool key alt
 xdotool key Right Down Return
-about=$(window "^About Vantrel's Ladder System$") || fail "the About window did not appear"
+about=$(window "$about_title") || fail "the About window did not appear"
 settle
 # A window of its own with no task-bar entry, not tied above the main window.
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the About window has a task-bar entry"
@@ -76,7 +78,7 @@ xprop -id "$about" WM_TRANSIENT_FOR | grep -q "not found" || fail "the About win
 shoot "$about" docs/about-window.png
 xdotool key Return
 settle
-if xdotool search --onlyvisible --name "^About Vantrel's Ladder System$" >/dev/null; then
+if xdotool search --onlyvisible --name "$about_title" >/dev/null; then
   fail "Ok did not hide the About window"
 fi
 

@@ -83,15 +83,7 @@ fail() {
   exit 1
 }
 
-# Asked again every 0.2 s for 30 s: a search that cannot reach the display
-# for a moment (seen on a busy machine's first start) is not the answer.
-pattern="$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")"
-window=""
-for _ in $(seq 150); do
-  window="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1)" && [[ -n "$window" ]] && break
-  sleep 0.2
-done
-if [[ -z "$window" ]]; then
+if ! window="$(wait_for_window "$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")")"; then
   # Xvfb itself gone: another one.
   if [[ -n "${LADDER_ON_XVFB:-}" ]] && ! xdpyinfo >/dev/null 2>&1; then
     echo "start-from-desktop-entry: Xvfb's display $DISPLAY went away; trying a new one" >&2

@@ -10,6 +10,19 @@ settle() { sleep 0.6; }
 # window title given, e.g. "$LADDER_MAIN_WINDOW_TITLE" from BuildFacts.sh.
 title_pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.^$*+?(){}|]/\\&/g')"; }
 
+# The id of the first shown window whose title matches PATTERN (see
+# title_pattern), asked again every 0.2 s for up to SECONDS (30): a search
+# that cannot reach a busy display for a moment is not the answer. Fails,
+# printing nothing, when no such window shows.
+wait_for_window() {  # PATTERN [SECONDS]
+  local id
+  for _ in $(seq $((${2:-30} * 5))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
 # openbox, waited for until it manages the screen: started first, it manages
 # every window from its start.
 start_window_manager() {

@@ -34,7 +34,7 @@ source "$here/../../scripts/lib/display-session.sh"
 # Waits for a visible window whose title matches; prints its id. Without it
 # nothing after can be tried.
 window() {
-  timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1 && return
+  wait_for_window "$1" 10 && return
   echo "not ok - a window titled $1 appears" >&2
   exit 1
 }

@@ -79,12 +79,7 @@ if [[ -f $dir/vantrel-ladder.exe && -n ${DISPLAY:-} ]] && command -v xdotool ope
   (cd "$dir" && exec wine ./vantrel-ladder.exe) &
   pid=$!
   title=$(title_pattern "$LADDER_MAIN_WINDOW_TITLE")
-  window=
-  for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
-    sleep 0.2
-  done
-  [[ -n $window ]] || { kill "$pid"; fail "the installed vantrel-ladder.exe showed no main window"; }
+  window=$(wait_for_window "$title") || { kill "$pid"; fail "the installed vantrel-ladder.exe showed no main window"; }
   # As a user would: the window active first, then the key.
   for _ in $(seq 50); do
     xdotool windowactivate --sync "$window" 2>/dev/null || true

@@ -48,10 +48,10 @@ main_caption=$(design MainWindow.ui caption)
 main_place=$(design MainWindow.ui screen_position outer_size)
 read -r _ _ main_width main_height <<<"$main_place"
 about_place=$(design About.ui screen_position)
+about_caption=$(design About.ui caption)
 edit1_box=$(design MainWindow.ui Edit1.geometry)
 process_box=$(design MainWindow.ui Button1.geometry)
-# As a pattern for xdotool: the caption's dots stand for themselves.
-main_caption_pattern="^${main_caption//./\\.}\$"
+main_caption_pattern=$(title_pattern "$main_caption")
 pid=""
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
@@ -170,7 +170,7 @@ read -r _ _ _ wx wy ww wh _ < <(grep '^window' "$work/controls")
 check "main window's place and outer size" "$main_place" "$wx $wy $ww $wh"
 check "Edit1's box" "$edit1_box" "$(box_of 0 Edit)"
 check "Processar's box" "$process_box" "$(box_of Processar Button)"
-check "Label7's place (sized to its caption)" "5 9" "$(box_of "Vantrel's LADDER SYSTEM" Static | cut -d' ' -f1,2)"
+check "Label7's place (sized to its caption)" "5 9" "$(box_of "$(design MainWindow.ui Label7.text)" Static | cut -d' ' -f1,2)"
 check "RadioGroup1's first item" "560 78 151 15" "$(box_of "MENOS de 30 jogos" Button)"
 check "every result box reads 0 at start" "0 0 0 / 0 0 0 / 0 0 0 / 0 0 0" "$(results)"
 check "the last instruction keeps its final blank" \
@@ -345,7 +345,7 @@ xdotool mousemove $((acx + 250)) $((acy + 90)) mouseup 1
 settle
 moved=$(about_box)
 check "About moved by the mouse" "506 302" "$moved"
-about_id=$(xdotool search --name "^About Vantrel's Ladder System$" | head -1)
+about_id=$(xdotool search --name "$(title_pattern "$about_caption")" | head -1)
 xdotool windowactivate --sync "$about_id" key alt+F4
 settle
 check "the close box hides About" "0" "$(about_box | wc -l)"
